@@ -1,0 +1,103 @@
+// The main window, its five tab pages, the debug switch and the trace.
+#include "app/app.h"
+
+#include "app/system_page.h"
+#include "editor/edit_page.h"
+#include "log/clock.h"
+#include "log/session_log_page.h"
+#include "roster/roster_files.h"
+#include "spells/spells_page.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+Fl_Window *main_window = nullptr;
+Fl_Tabs *main_tabs;
+Fl_Tile *actions_page;
+Fl_Tile *edit_page;
+Fl_Tile *system_page;
+Fl_Tile *spells_page;
+Fl_Tile *session_logs_page;
+
+int debug_flag = 0;
+char text_buffer[TEXT_BUFFER_SIZE];
+
+void set_debug(int value)
+{
+	trace("dASD: %d\n", value);
+	debug_flag = value;
+}
+
+void trace(const char *format, ...)
+{
+	if (debug_flag != 1)
+		return;
+	va_list arguments;
+	va_start(arguments, format);
+	vprintf(format, arguments);
+	va_end(arguments);
+}
+
+int global_event_handler(int event)
+{
+	return event;
+}
+
+// A switch to another page stamps the window title with the time.
+static void main_tabs_cb(Fl_Widget *, void *)
+{
+	update_title_clock();
+}
+
+// Creates one page of the main tabs: a tile below the tab row.
+static Fl_Tile *new_page(int w, const char *label, Fl_Color color)
+{
+	Fl_Tile *page = new Fl_Tile(0, 25, w, 195, label);
+	page->labelsize(8);
+	if (color != FL_BACKGROUND_COLOR)
+		page->color(color);
+	return page;
+}
+
+Fl_Window *build_main_window()
+{
+	Fl_Window *window = new Fl_Window(320, 219, "Gorm 3rd Ed System");
+	window->labelsize(8);
+	main_tabs = new Fl_Tabs(0, 0, 330, 220);
+	main_tabs->labelsize(8);
+	main_tabs->callback(main_tabs_cb);
+	{
+		actions_page = new_page(320, "Actions", FL_BACKGROUND_COLOR);
+		actions_page->hide();
+		actions_page->end();
+	}
+	{
+		edit_page = new_page(330, "Edit", FL_GREEN);
+		edit_page->hide();
+		build_edit_page(window);
+		edit_page->end();
+	}
+	{
+		system_page = new_page(320, "System", FL_YELLOW);
+		build_system_page();
+		system_page->end();
+	}
+	{
+		spells_page = new_page(320, "Spells", FL_CYAN);
+		spells_page->align(FL_ALIGN_TOP | FL_ALIGN_LEFT);
+		spells_page->hide();
+		build_spells_page();
+		spells_page->end();
+	}
+	{
+		session_logs_page = new_page(320, "Session Logs", FL_BACKGROUND_COLOR);
+		session_logs_page->hide();
+		build_session_log_page();
+		session_logs_page->end();
+	}
+	main_tabs->value(edit_page);
+	initialise_defaults();
+	main_tabs->end();
+	window->end();
+	return window;
+}

@@ -1,0 +1,30 @@
+// The application shell: the main window and its tabs, the debug switch, the
+// shared text buffer and the trace on standard output.
+#pragma once
+
+#include <FL/Fl_Tabs.H>
+#include <FL/Fl_Tile.H>
+#include <FL/Fl_Window.H>
+
+extern Fl_Window *main_window;
+extern Fl_Tabs *main_tabs;
+extern Fl_Tile *actions_page;
+extern Fl_Tile *edit_page;
+extern Fl_Tile *system_page;
+extern Fl_Tile *spells_page;
+extern Fl_Tile *session_logs_page;
+
+extern int debug_flag;
+
+// One text composed just before it is handed to the toolkit, which copies it.
+constexpr int TEXT_BUFFER_SIZE = 512;
+extern char text_buffer[TEXT_BUFFER_SIZE];
+
+void set_debug(int value);
+// Writes one trace line to standard output while the debug flag is 1.
+void trace(const char *format, ...) __attribute__((format(printf, 1, 2)));
+int global_event_handler(int event);
+
+// Builds the window with its five pages and every widget in them; the window is
+// stored in main_window only once it is shown.
+Fl_Window *build_main_window();

@@ -1,0 +1,21 @@
+// The "System" page: the roster file names, their load and save buttons, the
+// debug switch and the highest spell level the spell listings reach.
+#pragma once
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Counter.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Round_Button.H>
+
+extern Fl_Input *party_file_input;
+extern Fl_Button *load_party_button;
+extern Fl_Input *monster_file_input;
+extern Fl_Button *load_monsters_button;
+extern Fl_Input *extras_file_input;
+extern Fl_Button *load_extras_button;
+extern Fl_Button *quick_save_button;
+extern Fl_Round_Button *debug_button;
+extern Fl_Counter *max_spell_level_counter;
+
+// Builds the page's widgets inside the current group.
+void build_system_page();

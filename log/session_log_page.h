@@ -1,0 +1,21 @@
+// The "Session Logs" page: one player's log, the line being written, the damage
+// counter and the log actions.
+#pragma once
+
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Counter.H>
+#include <FL/Fl_Input.H>
+
+extern Fl_Browser *log_browser;
+extern Fl_Input *log_line_input;
+extern Fl_Counter *damage_counter;
+extern Fl_Button *log_save_button;
+extern Fl_Choice *log_choice;
+extern Fl_Choice *action_choice;
+
+extern const Fl_Menu_Item action_menu[];
+
+// Builds the page's widgets inside the current group.
+void build_session_log_page();

@@ -1,0 +1,67 @@
+// The three name menus: exactly ten entries each, one per record, each showing
+// its name exactly as typed, whatever characters it holds.
+#include "roster/roster_files.h"
+
+#include "editor/edit_page.h"
+#include "log/session_log_page.h"
+#include "log/session_log.h"
+#include "roster/character_record.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Choice.H>
+#include <FL/fl_draw.H>
+#include <cstring>
+
+// Draws a name as plain text: no symbols for "@", no underline for "&".
+static void draw_name_label(const Fl_Label *label, int x, int y, int w, int h, Fl_Align align)
+{
+	fl_font(label->font, label->size);
+	fl_color(label->color);
+	fl_push_clip(x, y, w, h);
+	int length = (int)strlen(label->value);
+	int text_x = (align & FL_ALIGN_RIGHT) ? x + w - (int)fl_width(label->value, length) : x;
+	fl_draw(label->value, length, text_x, y + (h - fl_height()) / 2 + fl_height() - fl_descent());
+	fl_pop_clip();
+}
+
+// Measures a name drawn by draw_name_label.
+static void measure_name_label(const Fl_Label *label, int &w, int &h)
+{
+	fl_font(label->font, label->size);
+	w = (int)fl_width(label->value, (int)strlen(label->value));
+	h = fl_height();
+}
+
+constexpr Fl_Labeltype NAME_LABEL = FL_FREE_LABELTYPE;
+
+// One menu of ten names: the labels' storage and the items that point at them.
+struct NameMenu {
+	char labels[PLAYER_COUNT][FILE_NAME_SIZE + 1];
+	Fl_Menu_Item items[PLAYER_COUNT + 1];
+};
+
+static NameMenu player_names, monster_names, log_names;
+
+// Fills a menu with the names of ten records from first on and hands it to a choice.
+static void fill_name_menu(NameMenu &menu, int first, Fl_Choice *choice)
+{
+	memset(menu.items, 0, sizeof menu.items);
+	for (int k = 0; k < PLAYER_COUNT; k++) {
+		std::string name = field_text(roster[first + k].name, sizeof roster[first + k].name);
+		memcpy(menu.labels[k], name.c_str(), name.size() + 1);
+		menu.items[k].text = menu.labels[k];
+		menu.items[k].labeltype_ = NAME_LABEL;
+	}
+	choice->menu(menu.items);
+	choice->value(static_cast<const Fl_Menu_Item *>(nullptr));
+}
+
+void refresh_name_choices()
+{
+	Fl::set_labeltype(NAME_LABEL, draw_name_label, measure_name_label);
+	fill_name_menu(player_names, 0, player_choice);
+	fill_name_menu(log_names, 0, log_choice);
+	fill_name_menu(monster_names, FIRST_MONSTER, monster_choice);
+	if (log_character != -1)
+		log_choice->value(log_character);
+}

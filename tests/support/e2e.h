@@ -1,0 +1,71 @@
+// Driving the built program as a person would: its own virtual X server, the
+// window found by its title, clicks and keys through xdotool, files in a
+// temporary directory, the trace read from its standard output.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A private X server for one test, so that tests running side by side never
+// share a pointer or a keyboard focus.
+struct VirtualDisplay {
+	pid_t pid = -1;
+	std::string name;
+};
+
+VirtualDisplay start_virtual_display();
+void stop_virtual_display(VirtualDisplay &display);
+
+// One run of the program in a working directory.
+struct ProgramRun {
+	pid_t pid = -1;
+	std::string display;
+	std::string directory;
+	std::string stdout_path;
+	std::string stderr_path;
+	unsigned long window = 0;
+};
+
+// Starts the program in directory (extra arguments after the name) on display.
+ProgramRun start_program(const VirtualDisplay &display, const std::string &directory,
+	const std::vector<std::string> &arguments = {}, const std::string &binary = "");
+// Waits until the program's window is mapped; false when it never is.
+bool wait_for_window(ProgramRun &run);
+// Waits for the program to exit and returns its exit status (-1 on timeout or signal).
+int wait_for_exit(ProgramRun &run, std::chrono::seconds deadline = std::chrono::seconds(20));
+// Kills the program if it still runs.
+void kill_program(ProgramRun &run);
+// Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
+void close_window(const ProgramRun &run);
+bool is_running(const ProgramRun &run);
+
+// Clicks at a point given in window coordinates.
+void click(const ProgramRun &run, int x, int y, int button = 1);
+// Presses a key by its X keysym name ("Escape", "Return", "ctrl+a").
+void key(const ProgramRun &run, const std::string &name);
+// Types text into the widget that has the keyboard focus.
+void type_text(const ProgramRun &run, const std::string &text);
+// Opens the choice whose box lies at (x, y, w, h) and picks its item at index,
+// of item_count items.
+void pick_choice_item(const ProgramRun &run, int x, int y, int w, int h, int index, int item_count);
+
+std::string window_title(const ProgramRun &run);
+// Saves a screenshot of the window to path (PNG).
+bool screenshot(const ProgramRun &run, const std::string &path);
+// The colour of one pixel of the window, as 0xRRGGBB; -1 on failure.
+long pixel_color(const ProgramRun &run, int x, int y);
+
+std::string read_file(const std::string &path);
+bool file_exists(const std::string &path);
+
+// Polls condition until it holds or the deadline passes.
+bool wait_until(const std::function<bool()> &condition, std::chrono::milliseconds deadline = std::chrono::milliseconds(15000));
+// Waits for stdout of the program to contain text.
+bool wait_for_output(const ProgramRun &run, const std::string &text);
+
+// A fresh empty temporary directory.
+std::string make_temp_directory();
+void remove_directory(const std::string &path);

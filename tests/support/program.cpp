@@ -1,0 +1,46 @@
+// The in-process program for widget tests.
+#include "support/program.h"
+
+#include "app/app.h"
+#include "log/session_log.h"
+#include "roster/character_record.h"
+#include "roster/roster_files.h"
+
+#include <FL/Fl.H>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+static std::string directory;
+
+const std::string &program_directory()
+{
+	return directory;
+}
+
+void build_program_once()
+{
+	if (main_window)
+		return;
+	char pattern[] = "/tmp/gorm-test-XXXXXX";
+	directory = mkdtemp(pattern);
+	if (chdir(directory.c_str()) != 0)
+		abort();
+	Fl::set_font(FL_HELVETICA, "Verdana");
+	Fl_Window *window = build_main_window();
+	window->show();
+	main_window = window;
+	Fl::add_handler(global_event_handler);
+	Fl::check();
+}
+
+void reset_program()
+{
+	build_program_once();
+	memset(roster, 0, sizeof roster);
+	current_character = 0;
+	log_character = -1;
+	debug_flag = 0;
+	initialise_defaults();
+	Fl::check();
+}
