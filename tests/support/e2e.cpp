@@ -2,6 +2,9 @@
 // and a person's input through xdotool.
 #include "support/e2e.h"
 
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cerrno>
@@ -346,4 +349,39 @@ void remove_directory(const std::string &path)
 	std::string command = "rm -rf '" + path + "'";
 	if (system(command.c_str()) != 0)
 		perror("rm");
+}
+
+const std::vector<std::string> main_tab_labels = {"Actions", "Edit", "System", "Spells", "Session Logs"};
+const std::vector<std::string> sheet_tab_labels = {"Character", "Spells", "Skills"};
+
+int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, int index, int tabs_x)
+{
+	static bool opened = false;
+	if (!opened) {
+		Fl::display(run.display.c_str());
+		fl_open_display();
+		Fl::set_font(FL_HELVETICA, "Verdana");
+		opened = true;
+	}
+	const int extra_space = 10, border = 2;
+	int x = tabs_x + Fl::box_dx(FL_THIN_UP_BOX);
+	for (int i = 0;; i++) {
+		int w = 0, h = 0;
+		fl_font(FL_HELVETICA, 8);
+		fl_measure(labels[i].c_str(), w, h);
+		int tab_width = w + extra_space;
+		if (i == index)
+			return x + tab_width / 2;
+		x += tab_width + border;
+	}
+}
+
+void click_main_tab(const ProgramRun &run, int index)
+{
+	click(run, tab_center_x(run, main_tab_labels, index), 12);
+}
+
+void click_sheet_tab(const ProgramRun &run, int index)
+{
+	click(run, tab_center_x(run, sheet_tab_labels, index), 65);
 }

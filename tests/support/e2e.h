@@ -69,3 +69,14 @@ bool wait_for_output(const ProgramRun &run, const std::string &text);
 // A fresh empty temporary directory.
 std::string make_temp_directory();
 void remove_directory(const std::string &path);
+
+// The x of the middle of tab index of a row of tabs that begins at tabs_x, whose
+// pages carry labels in labelsize 8, measured as the toolkit lays them out.
+int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, int index, int tabs_x = 0);
+// The labels of the main window's pages and of the sheet's inner pages.
+extern const std::vector<std::string> main_tab_labels;
+extern const std::vector<std::string> sheet_tab_labels;
+// Clicks the tab of the main window's page at index (0 "Actions" .. 4 "Session Logs").
+void click_main_tab(const ProgramRun &run, int index);
+// Clicks the tab of the sheet's inner page at index (0 "Character", 1 "Spells", 2 "Skills").
+void click_sheet_tab(const ProgramRun &run, int index);
