@@ -1,6 +1,9 @@
 // The widgets of the "Edit" page.
 #include "editor/edit_page.h"
 
+#include "editor/character_sheet.h"
+#include "editor/spell_sort.h"
+
 Fl_Choice *player_choice;
 Fl_Choice *monster_choice;
 Fl_Button *accept_button;
@@ -42,6 +45,36 @@ Fl_Tile *skills_page;
 Fl_Scroll *skill_scroll;
 Fl_Choice *skill_choices[SKILL_ROWS];
 Fl_Input *skill_rank_inputs[SKILL_ROWS];
+
+// A pick in "Plyr:" shows that player.
+static void player_choice_cb(Fl_Widget *, void *)
+{
+	show_character(player_choice->value());
+}
+
+// A pick in "Mon:" shows that monster; the monsters follow the ten players.
+static void monster_choice_cb(Fl_Widget *, void *)
+{
+	show_character(monster_choice->value() + FIRST_MONSTER);
+}
+
+// "Accept" stores the sheet into its record.
+static void accept_button_cb(Fl_Widget *, void *)
+{
+	accept_character();
+}
+
+// "Cancel" throws the edit away.
+static void cancel_button_cb(Fl_Widget *, void *)
+{
+	clear_character_sheet();
+}
+
+// "Sort List" orders the spell rows by level.
+static void sort_button_cb(Fl_Widget *, void *)
+{
+	sort_spell_rows();
+}
 
 enum InputKind { PLAIN, INTEGER };
 
@@ -113,6 +146,7 @@ static void build_character_page()
 	character_page = new_sheet_page(330, "Character");
 	character_page->hide();
 	name_input = new_field(36, 80, 80, "Name:", PLAIN);
+	name_input->maximum_size(NAME_CHARACTERS);
 	level_input = new_field(149, 80, 25, "Level:", INTEGER);
 	hits_max_input = new_field(230, 80, 30, "Hits: Max:", INTEGER);
 	hits_cur_input = new_field(286, 80, 30, "Cur:", INTEGER);
@@ -126,6 +160,7 @@ static void build_character_page()
 	build_weapon_lines();
 	notes_input = new_input(36, 190, 279, 28, "Notes:", PLAIN);
 	notes_input->type(FL_MULTILINE_INPUT);
+	notes_input->maximum_size(NOTES_CHARACTERS);
 	notes_input->color(FL_YELLOW);
 	xp_input = new_field(266, 124, 48, "XP:", INTEGER);
 	pp_input = new_input(275, 145, 39, 20, "PP:", INTEGER);
@@ -146,6 +181,7 @@ static void build_spell_rows()
 		int y = 99 + 16 * (r / 2);
 		spell_level_inputs[r] = new_input(3 + x, y, 18, 16, nullptr, INTEGER);
 		spell_name_inputs[r] = new_input(20 + x, y, 96, 16, nullptr, PLAIN);
+		spell_name_inputs[r]->maximum_size(SPELL_NAME_CHARACTERS);
 		spell_got_inputs[r] = new_input(115 + x, y, 18, 16, nullptr, INTEGER);
 		spell_used_inputs[r] = new_input(132 + x, y, 18, 16, nullptr, INTEGER);
 	}
@@ -159,6 +195,7 @@ static void build_spells_sheet_page()
 	spells_sheet_page->hide();
 	build_spell_rows();
 	sort_button = new Fl_Button(106, 76, 48, 21, "Sort List");
+	sort_button->callback(sort_button_cb);
 	sort_button->color(FL_GREEN);
 	sort_button->labelsize(8);
 	spell_header = new_caption(1, 75, 3, 18, "Lvl, Name, Got, Usd");
@@ -190,6 +227,7 @@ static void build_skills_page()
 void build_edit_page(Fl_Window *window)
 {
 	player_choice = new_choice(26, 30, 70, 20, "Plyr:");
+	player_choice->callback(player_choice_cb);
 	player_choice->when(FL_WHEN_RELEASE_ALWAYS);
 	{
 		sheet_tabs = new Fl_Tabs(0, 55, 330, 165);
@@ -200,11 +238,14 @@ void build_edit_page(Fl_Window *window)
 		sheet_tabs->end();
 	}
 	monster_choice = new_choice(130, 30, 70, 20, "Mon:");
+	monster_choice->callback(monster_choice_cb);
 	monster_choice->when(FL_WHEN_RELEASE_ALWAYS);
 	accept_button = new Fl_Button(215, 30, 45, 20, "Accept");
+	accept_button->callback(accept_button_cb);
 	accept_button->labelsize(8);
 	window->hotspot(accept_button, 0);
 	cancel_button = new Fl_Button(270, 30, 45, 20, "Cancel");
+	cancel_button->callback(cancel_button_cb);
 	cancel_button->labelsize(8);
 	cancel_button->color(FL_RED);
 }

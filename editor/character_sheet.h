@@ -1,0 +1,39 @@
+// The character sheet: one roster record shown in the "Edit" page's widgets,
+// stored back with "Accept" or thrown away with "Cancel".
+#pragma once
+
+#include "roster/character_record.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Input.H>
+
+// How many characters "Accept" keeps of the texts it stores zero-filled.
+constexpr int NAME_CHARACTERS = 18;
+constexpr int SPELL_NAME_CHARACTERS = 29;
+constexpr int NOTES_CHARACTERS = 109;
+static_assert(NAME_CHARACTERS + 2 == sizeof(CharacterRecord::name), "name keeps two spare bytes");
+static_assert(SPELL_NAME_CHARACTERS + 1 == sizeof(SpellRow::name), "spell name and its terminator");
+static_assert(NOTES_CHARACTERS + 1 == sizeof(CharacterRecord::notes), "notes and one spare byte");
+
+// Levels past 9 have no colour of their own: such a row shows white, like an empty one.
+constexpr Fl_Color SPELL_LEVEL_FALLBACK_COLOR = FL_WHITE;
+
+// Fills the sheet from roster record index and locks the name menus.
+void show_character(int index);
+// Stores the sheet into the record at current_character, clears the sheet and
+// refills the name menus.
+void accept_character();
+// Empties the sheet's record fields and unlocks the name menus.
+void clear_character_sheet();
+
+// The colour of a spell row of the given stored level.
+Fl_Color spell_row_color(uint8_t level);
+// Shows a number in an input, formatted with "%d".
+void show_number(Fl_Input *input, int value);
+// Shows a spell row in the four inputs of sheet row r, tinted by its level.
+void show_spell_row(int r, const SpellRow &row);
+// Reads the four inputs of sheet row r into a spell row's fields, leaving its
+// reserved bytes alone.
+void read_spell_row(int r, SpellRow &row);
+// Empties the four inputs of sheet row r; their colours stay.
+void clear_spell_row(int r);
