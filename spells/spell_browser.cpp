@@ -1,0 +1,216 @@
+// The spell browser: walks the spell tables into the page's two lists.
+#include "spells/spell_browser.h"
+
+#include "app/app.h"
+#include "app/system_page.h"
+#include "spells/spell_tables.h"
+#include "spells/spells_page.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <strings.h>
+
+int8_t spell_class = 0;
+
+enum SpellTable { NO_TABLE, DIVINE_TABLE, ARCANE_TABLE };
+
+// The table each "Class:" item reads; a sorcerer casts from the mage's list.
+static const SpellTable class_tables[] = {
+	// table       item
+	DIVINE_TABLE,  // "Cleric"
+	ARCANE_TABLE,  // "Mage"
+	ARCANE_TABLE,  // "Sorceror"
+};
+static_assert(std::size(class_tables) == 3, "one table per item of class_menu");
+
+// The divine level column holding the cleric level; arcane rows have one level only.
+constexpr int CLERIC_COLUMN = 0;
+constexpr int MAGE_LEVEL = 0;
+
+// The table of a class, or none for a value no item gives.
+static SpellTable class_table(int class_index)
+{
+	if (class_index < 0 || class_index >= (int)std::size(class_tables))
+		return NO_TABLE;
+	return class_tables[class_index];
+}
+
+// The level of a divine row in one of its level columns.
+static int row_level(const DivineSpell &row, int column)
+{
+	return row.levels[column];
+}
+
+// The mage level of an arcane row; arcane rows have no other column.
+static int row_level(const ArcaneSpell &row, int)
+{
+	return row.level;
+}
+
+// Lists levels 1 up to below the counter, each under its header, with the names
+// of the rows whose level in column is that level, in table order.
+template <typename Row>
+static void list_by_level(const Row *table, int column)
+{
+	int bound = (int)max_spell_level_counter->value();
+	for (int level = 1; level < bound; level++) {
+		snprintf(text_buffer, sizeof text_buffer, "    Level: %d", level);
+		spell_list_browser->add(text_buffer);
+		for (const Row *row = table; row->name; row++)
+			if (row_level(*row, column) == level)
+				spell_list_browser->add(row->name);
+	}
+}
+
+// Lists the names of the rows that begin with text, letter case ignored.
+template <typename Row>
+static void list_names_beginning(const Row *table, const char *text)
+{
+	size_t length = strlen(text);
+	for (const Row *row = table; row->name; row++)
+		if (strncasecmp(row->name, text, length) == 0)
+			spell_list_browser->add(row->name);
+}
+
+// The first row named exactly name, or null.
+template <typename Row>
+static const Row *find_spell(const Row *table, const char *name)
+{
+	for (const Row *row = table; row->name; row++)
+		if (strcmp(row->name, name) == 0)
+			return row;
+	return nullptr;
+}
+
+const char *compose_duration_line(int base, int per_level, const char *unit)
+{
+	if (base != 0 && per_level != 0)
+		snprintf(text_buffer, sizeof text_buffer, "Duraction: %d+%d %s/lvl", base, per_level, unit);
+	else if (per_level != 0)
+		snprintf(text_buffer, sizeof text_buffer, "Duraction: %d %s/lvl", per_level, unit);
+	else if (base != 0)
+		snprintf(text_buffer, sizeof text_buffer, "Duraction: %d %s", base, unit);
+	else
+		snprintf(text_buffer, sizeof text_buffer, "Duraction: %s", unit);
+	return text_buffer;
+}
+
+// Adds a row's duration line to the details.
+template <typename Row>
+static void add_duration_line(const Row &row)
+{
+	spell_detail_browser->add(compose_duration_line(row.duration_base, row.duration_per_level, row.duration_unit));
+}
+
+// Adds a details line composed from a text field.
+static void add_detail(const char *format, const char *text)
+{
+	snprintf(text_buffer, sizeof text_buffer, format, text);
+	spell_detail_browser->add(text_buffer);
+}
+
+// Adds the level line of a spell that has a level.
+static void add_level_detail(int level)
+{
+	snprintf(text_buffer, sizeof text_buffer, "Level: %d", level);
+	spell_detail_browser->add(text_buffer);
+}
+
+// Shows the ten lines of a divine row.
+static void show_details(const DivineSpell &row)
+{
+	add_detail("Name: %s", row.name);
+	add_detail("Comps: %s", row.components);
+	add_detail("Cast: %s", row.casting_time);
+	add_detail("Range: %s", row.range);
+	add_duration_line(row);
+	add_detail("Save: %s", row.save);
+	add_detail("Resist: %s", row.spell_resistance);
+	add_detail("Page: %s", row.page);
+	if (row.levels[CLERIC_COLUMN] != 0)
+		add_level_detail(row.levels[CLERIC_COLUMN]);
+	else
+		spell_detail_browser->add("Level: Domain Spell");
+	add_detail("Effect: %s", row.effect);
+}
+
+// Shows the eleven lines of an arcane row.
+static void show_details(const ArcaneSpell &row)
+{
+	add_detail("Name: %s", row.name);
+	add_detail("School: %s", row.school);
+	add_detail("Comps: %s", row.components);
+	add_detail("Cast: %s", row.casting_time);
+	add_detail("Range: %s", row.range);
+	add_duration_line(row);
+	add_detail("Save: %s", row.save);
+	add_detail("Resist: %s", row.spell_resistance);
+	add_detail("Page: %s", row.page);
+	add_level_detail(row.level);
+	add_detail("Effect: %s", row.effect);
+}
+
+// Shows the details of the row named name, if the table has one.
+template <typename Row>
+static void show_named_spell(const Row *table, const char *name)
+{
+	const Row *row = find_spell(table, name);
+	if (row)
+		show_details(*row);
+}
+
+void list_spells_by_class(int class_index)
+{
+	trace("dASC: %d\n", class_index);
+	spell_list_browser->clear();
+	spell_class = static_cast<int8_t>(class_index);
+	SpellTable table = class_table(spell_class);
+	if (table == DIVINE_TABLE) {
+		domain_choice->activate();
+		list_by_level(divine_spells, CLERIC_COLUMN);
+	}
+	if (table == ARCANE_TABLE) {
+		domain_choice->deactivate();
+		list_by_level(arcane_spells, MAGE_LEVEL);
+	}
+}
+
+void list_spells_by_domain(int level_column)
+{
+	trace("dASD: %d\n", level_column);
+	spell_list_browser->clear();
+	if (class_table(spell_class) == DIVINE_TABLE)
+		list_by_level(divine_spells, level_column);
+}
+
+void search_spells()
+{
+	const char *text = spell_search_input->value();
+	trace("dASN: %s\n", text);
+	spell_list_browser->clear();
+	if (text[0] == '\0' || text[0] == ' ')
+		return;
+	SpellTable table = class_table(spell_class);
+	if (table == DIVINE_TABLE)
+		list_names_beginning(divine_spells, text);
+	if (table == ARCANE_TABLE)
+		list_names_beginning(arcane_spells, text);
+}
+
+void show_spell_details()
+{
+	int line = spell_list_browser->value();
+	if (line == 0)
+		return;
+	const char *text = spell_list_browser->text(line);
+	trace("dASS: %s (%d)\n", text, line);
+	spell_detail_browser->clear();
+	if (text[0] == '\0' || text[0] == ' ')
+		return;
+	SpellTable table = class_table(spell_class);
+	if (table == DIVINE_TABLE)
+		show_named_spell(divine_spells, text);
+	if (table == ARCANE_TABLE)
+		show_named_spell(arcane_spells, text);
+}

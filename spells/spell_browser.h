@@ -1,0 +1,20 @@
+// The spell browser of the "Spells" page: listings by class and level and by
+// domain and level, the name search and one spell's details.
+#pragma once
+
+#include <cstdint>
+
+// The class last picked in "Class:": 0 "Cleric", 1 "Mage", 2 "Sorceror".
+extern int8_t spell_class;
+
+// Remembers the class and lists its spells by level below "Max Spell Lvl:".
+void list_spells_by_class(int class_index);
+// Lists the divine spells of the domain at level_column by level below "Max Spell Lvl:".
+void list_spells_by_domain(int level_column);
+// Lists the names of the current class's table that begin with the search text.
+void search_spells();
+// Shows the fields of the spell on the selected line of the spell list.
+void show_spell_details();
+
+// Composes a row's duration line into text_buffer and returns it.
+const char *compose_duration_line(int base, int per_level, const char *unit);
