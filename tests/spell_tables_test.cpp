@@ -1,0 +1,863 @@
+// The spell tables as a game master's quick reference: extent, names and level
+// columns, every column inside its vocabulary, the stated counts, pages in book
+// order, effects, and agreement with the rule-book facts of every spell.
+#include "spells/spell_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int DIVINE_ROWS = 318;
+const int ARCANE_ROWS = 330;
+const size_t DIVINE_EFFECT_LIMIT = 82;
+const size_t ARCANE_EFFECT_LIMIT = 139;
+
+// Rows of a table up to its terminator.
+template <typename Row> int row_count(const Row *table)
+{
+	int n = 0;
+	while (table[n].name)
+		n++;
+	return n;
+}
+
+// True when the text is one of the listed values.
+bool in(const std::vector<std::string> &values, const char *text)
+{
+	return std::find(values.begin(), values.end(), text) != values.end();
+}
+
+// The domain menu text of a divine level column.
+std::string domain_of_column(int column)
+{
+	return domain_menu[column - FIRST_DOMAIN_COLUMN].text;
+}
+
+// The row of that name, or null.
+const DivineSpell *divine_row(const std::string &name)
+{
+	for (const DivineSpell *row = divine_spells; row->name; row++)
+		if (name == row->name)
+			return row;
+	return nullptr;
+}
+
+// The row of that name, or null.
+const ArcaneSpell *arcane_row(const std::string &name)
+{
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
+		if (name == row->name)
+			return row;
+	return nullptr;
+}
+
+// Which of the four duration forms the three fields read as.
+std::string duration_form(int base, int per_level)
+{
+	if (base && per_level)
+		return "combined";
+	if (per_level)
+		return "per level";
+	if (base)
+		return "fixed";
+	return "unit alone";
+}
+
+TEST(SpellTables, EachTableEndsInAnAllZeroTerminatorAfterItsRows)
+{
+	ASSERT_EQ(row_count(divine_spells), DIVINE_ROWS);
+	ASSERT_EQ(row_count(arcane_spells), ARCANE_ROWS);
+	const DivineSpell &d = divine_spells[DIVINE_ROWS];
+	EXPECT_TRUE(!d.components && !d.casting_time && !d.range && !d.duration_base && !d.duration_per_level &&
+		    !d.duration_unit && !d.save && !d.spell_resistance && !d.effect && !d.page);
+	for (int column = 0; column < DIVINE_LEVEL_COLUMNS; column++)
+		EXPECT_EQ(d.levels[column], 0) << "terminator level column " << column;
+	const ArcaneSpell &a = arcane_spells[ARCANE_ROWS];
+	EXPECT_TRUE(!a.school && !a.components && !a.range && !a.casting_time && !a.duration_base &&
+		    !a.duration_per_level && !a.duration_unit && !a.save && !a.spell_resistance && !a.effect && !a.page &&
+		    !a.level);
+}
+
+TEST(SpellTables, NamesAreUniqueWithinEachTable)
+{
+	std::set<std::string> divine_names, arcane_names;
+	for (const DivineSpell *row = divine_spells; row->name; row++)
+		EXPECT_TRUE(divine_names.insert(row->name).second) << "divine name twice: " << row->name;
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
+		EXPECT_TRUE(arcane_names.insert(row->name).second) << "arcane name twice: " << row->name;
+}
+
+TEST(SpellTables, MenusHoldTheClassesAndDomainsInOrder)
+{
+	const char *classes[] = {"Cleric", "Mage", "Sorceror"};
+	for (int i = 0; i < 3; i++)
+		EXPECT_STREQ(class_menu[i].text, classes[i]) << "class item " << i;
+	EXPECT_EQ(class_menu[3].text, nullptr);
+	const char *domains[DOMAIN_COUNT] = {"Air", "Animal", "Beastmaster", "Celeerity", "Chaos", "Community",
+		"Creation", "Death", "Destruction", "Divination", "Domination", "Earth", "Evil", "Exorcism", "Fire",
+		"Glory", "Good", "Healing", "Inquisition", "Knowledge", "Law", "Luck", "Madness", "Magic", "Mind",
+		"Mysticism", "Pestilence", "Plant", "Protection", "Strength", "Summoning", "Sun", "Travel", "Trickery",
+		"War", "Water"};
+	for (int i = 0; i < DOMAIN_COUNT; i++) {
+		const Fl_Menu_Item &item = domain_menu[i];
+		EXPECT_STREQ(item.text, domains[i]) << "domain item " << i;
+		EXPECT_TRUE(!item.shortcut_ && !item.callback_ && !item.user_data_ && !item.flags && !item.labeltype_ &&
+			    !item.labelfont_ && !item.labelsize_ && !item.labelcolor_)
+			<< "domain item " << i << " sets more than its text";
+	}
+	EXPECT_EQ(domain_menu[DOMAIN_COUNT].text, nullptr);
+}
+
+// ---- Vocabularies ----
+
+const std::vector<std::string> divine_components = {"VS", "VSDF", "V", "VSM", "VDF", "VM", "VSF", "SDF", "S",
+	"VSFM", ""};
+const std::vector<std::string> divine_casting_times = {"1a", "10 min", "1Fa", "1 min", "3 rds", "1 hr", "1 Hour",
+	"special", "1 Day", "30 min", "6 rds", "8 hrs", "Special"};
+const std::vector<std::string> divine_ranges = {"Touch", "Close", "Medium", "Special", "Personal", "Long", "Detect",
+	"Unlimited", "25+5/2lvl"};
+const std::vector<int> divine_duration_bases = {0, 1, 7, 8, 24};
+const std::vector<int> duration_per_levels = {0, 1, 2, 10};
+const std::vector<std::string> divine_duration_units = {"Instant", "min", "rd", "hr", "Special", "perm", "Day",
+	"Discharge", "conc", "days"};
+const std::vector<std::string> divine_saves = {"None", "Will Neg", "Special", "Fort Neg", "Will Half", "Ref Half",
+	"Will Dis", "Ref Neg", "Fort Part", "Port Half", "Ref Part", "Fort Half", "Will Part"};
+const std::vector<std::string> resistances = {"Yes", "No"};
+
+const std::vector<std::string> arcane_schools = {"Tra", "Con", "Ill", "Abj", "Evo", "Div", "Enc", "Nec", "Uni"};
+const std::vector<std::string> arcane_components = {"VSM", "VS", "VSF", "V", "VSFM", "VM", "SM", "VF", "S", "SFM"};
+const std::vector<std::string> arcane_ranges = {"Close", "Touch", "Medium", "Long", "Personal", "Special",
+	"Unlimited", "Detect"};
+const std::vector<std::string> arcane_casting_times = {"1a", "10 min.", "1Fa", "1 min.", "8 hrs.", "30 min.",
+	"Special", "special", "1 hr.", "10 min.+", "free", "1 min.+", "2 rds.", "12 hrs."};
+const std::vector<int> arcane_duration_bases = {0, 1, 8, 12, 24};
+const std::vector<std::string> arcane_duration_units = {"min", "Inst.", "rd.", "Spec.", "hr.", "perm", "Day",
+	"Disch.", "Conc"};
+const std::vector<std::string> arcane_saves = {"None", "Will Neg", "Special", "Will Dis", "Fort Neg", "Ref Half",
+	"Ref Neg", "Fort Part", "Will Part", "Ref Part", "Port Half"};
+
+// True when the number is one of the listed values.
+bool in(const std::vector<int> &values, int number)
+{
+	return std::find(values.begin(), values.end(), number) != values.end();
+}
+
+TEST(SpellTables, EveryDivineValueIsInsideItsColumnsVocabulary)
+{
+	for (const DivineSpell *row = divine_spells; row->name; row++) {
+		SCOPED_TRACE(row->name);
+		EXPECT_TRUE(in(divine_components, row->components)) << "components " << row->components;
+		EXPECT_TRUE(in(divine_casting_times, row->casting_time)) << "casting time " << row->casting_time;
+		EXPECT_TRUE(in(divine_ranges, row->range)) << "range " << row->range;
+		EXPECT_TRUE(in(divine_duration_bases, row->duration_base)) << "duration base " << +row->duration_base;
+		EXPECT_TRUE(in(duration_per_levels, row->duration_per_level))
+			<< "duration per level " << +row->duration_per_level;
+		EXPECT_TRUE(in(divine_duration_units, row->duration_unit)) << "duration unit " << row->duration_unit;
+		EXPECT_TRUE(in(divine_saves, row->save)) << "save " << row->save;
+		EXPECT_TRUE(in(resistances, row->spell_resistance)) << "resistance " << row->spell_resistance;
+		for (int column = 0; column < DIVINE_LEVEL_COLUMNS; column++)
+			EXPECT_TRUE(row->levels[column] >= 0 && row->levels[column] <= 9) << "level column " << column;
+	}
+}
+
+TEST(SpellTables, EveryArcaneValueIsInsideItsColumnsVocabulary)
+{
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++) {
+		SCOPED_TRACE(row->name);
+		EXPECT_TRUE(in(arcane_schools, row->school)) << "school " << row->school;
+		EXPECT_TRUE(in(arcane_components, row->components)) << "components " << row->components;
+		EXPECT_TRUE(in(arcane_ranges, row->range)) << "range " << row->range;
+		EXPECT_TRUE(in(arcane_casting_times, row->casting_time)) << "casting time " << row->casting_time;
+		EXPECT_TRUE(in(arcane_duration_bases, row->duration_base)) << "duration base " << +row->duration_base;
+		EXPECT_TRUE(in(duration_per_levels, row->duration_per_level))
+			<< "duration per level " << +row->duration_per_level;
+		EXPECT_TRUE(in(arcane_duration_units, row->duration_unit)) << "duration unit " << row->duration_unit;
+		EXPECT_TRUE(in(arcane_saves, row->save)) << "save " << row->save;
+		EXPECT_TRUE(in(resistances, row->spell_resistance)) << "resistance " << row->spell_resistance;
+		EXPECT_TRUE(row->level >= 0 && row->level <= 9) << "level " << +row->level;
+	}
+}
+
+// Every text of the row, with what it is.
+std::vector<std::pair<const char *, const char *>> divine_texts(const DivineSpell &row)
+{
+	return {{"name", row.name}, {"components", row.components}, {"casting time", row.casting_time},
+		{"range", row.range}, {"duration unit", row.duration_unit}, {"save", row.save},
+		{"resistance", row.spell_resistance}, {"effect", row.effect}, {"page", row.page}};
+}
+
+// Every text of the row, with what it is.
+std::vector<std::pair<const char *, const char *>> arcane_texts(const ArcaneSpell &row)
+{
+	return {{"name", row.name}, {"school", row.school}, {"components", row.components}, {"range", row.range},
+		{"casting time", row.casting_time}, {"duration unit", row.duration_unit}, {"save", row.save},
+		{"resistance", row.spell_resistance}, {"effect", row.effect}, {"page", row.page}};
+}
+
+// True when every byte is printable ASCII.
+bool plain_ascii(const char *text)
+{
+	for (const char *c = text; *c; c++)
+		if (*c < 0x20 || *c > 0x7e)
+			return false;
+	return true;
+}
+
+TEST(SpellTables, TextsArePlainAsciiButTwoNamesWithTheByte0x92)
+{
+	const std::string order_wrath = "Order\x92s Wrath", pellaver_aura = "Pellaver\x92s Undetectable Aura";
+	ASSERT_NE(divine_row(order_wrath), nullptr);
+	ASSERT_NE(arcane_row(pellaver_aura), nullptr);
+	for (const DivineSpell *row = divine_spells; row->name; row++)
+		for (const auto &text : divine_texts(*row)) {
+			ASSERT_NE(text.second, nullptr) << row->name << ": null " << text.first;
+			EXPECT_TRUE(text.second == order_wrath || plain_ascii(text.second)) << row->name << ": " << text.first;
+		}
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
+		for (const auto &text : arcane_texts(*row)) {
+			ASSERT_NE(text.second, nullptr) << row->name << ": null " << text.first;
+			EXPECT_TRUE(text.second == pellaver_aura || plain_ascii(text.second))
+				<< row->name << ": " << text.first;
+		}
+}
+
+TEST(SpellTables, OnlyTheDivineProtectionFromElementsHasEmptyComponents)
+{
+	for (const DivineSpell *row = divine_spells; row->name; row++)
+		EXPECT_EQ(*row->components == 0, std::string(row->name) == "Protection From Elements") << row->name;
+}
+
+// ---- Rows given whole ----
+
+struct GivenDivineRow {
+	const char *name, *components, *casting_time, *range;
+	int base, per_level;
+	const char *unit, *save, *resistance, *effect, *page;
+	int cleric, second;
+	std::map<std::string, int> domains;
+};
+
+struct GivenArcaneRow {
+	const char *name, *school, *components, *range, *casting_time;
+	int base, per_level;
+	const char *unit, *save, *resistance, *effect, *page;
+	int level;
+};
+
+const GivenDivineRow given_divine_rows[] = {
+	// name                 comps   cast      range     b  p   unit       save         resist effect                                             page    cl 2nd domains
+	{"Aid",                 "VSDF", "1a",     "Touch",  0, 1,  "min",     "None",      "Yes", "+1 attack (morale), +1 save fear, +1d8 temp. hp", "P172", 2, 2, {{"Good", 2}, {"Luck", 2}}},
+	{"Summon Monster IX",   "VS",   "1Fa",    "Close",  0, 1,  "rd",      "None",      "No",  "1+ outsiders, max. 30' apart",                    "P259", 9, 9, {{"Chaos", 9}, {"Evil", 9}, {"Good", 9}, {"Law", 9}}},
+	{"Elemental Swarm",     "VS",   "10 min", "Medium", 0, 10, "min",     "None",      "No",  "2d4 Large, 1d4 Huge elementals",                  "P198", 0, 0, {{"Air", 9}, {"Earth", 9}, {"Fire", 9}}},
+	{"Acid Fog",            "VSDF", "1a",     "Medium", 0, 1,  "rd",      "None",      "Yes", "Fog spreads 30 ft., 20 ft. high",                 "P172", 0, 0, {{"Water", 7}}},
+	{"Command",             "V",    "1a",     "Close",  1, 0,  "rd",      "Will Neg",  "Yes", "1 subject, one-word command, 1 round",            "P185", 1, 1, {}},
+	{"Cure Minor Wounds",   "VS",   "1a",     "Touch",  0, 0,  "Instant", "Will Half", "Yes", "Cures 1 point of damage",                         "P190", 0, 0, {}},
+};
+
+const GivenArcaneRow given_arcane_rows[] = {
+	// name               school comps  range       cast  b   p   unit     save        resist effect                                         page   level
+	{"Alter Self",        "Tra", "VS",  "Personal", "1a", 0,  10, "min",   "None",     "No",  "As change self, plus more drastic changes.",  "172", 2},
+	{"Endure Elements",   "Abj", "VS",  "Touch",    "1a", 24, 0,  "hr.",   "None",     "Yes", "Ignores 5 damage / rd from one energy type.", "199", 1},
+	{"Fireball",          "Evo", "VSM", "Long",     "1a", 0,  0,  "Inst.", "Ref Half", "Yes", "1d6 damage per lvl, 20 ft. radius.",          "203", 3},
+	{"Daze",              "Enc", "VSM", "Close",    "1a", 1,  0,  "rd.",   "Will Neg", "Yes", "Creature loses next action.",                 "191", 0},
+	{"Acid Fog",          "Con", "VSM", "Medium",   "1a", 0,  1,  "rd.",   "None",     "Yes", "Fog deals acid damage.",                      "172", 6},
+};
+
+TEST(SpellTables, DivineRowsGivenWholeAreExactlyAsGiven)
+{
+	for (const GivenDivineRow &given : given_divine_rows) {
+		SCOPED_TRACE(given.name);
+		const DivineSpell *row = divine_row(given.name);
+		ASSERT_NE(row, nullptr);
+		EXPECT_STREQ(row->components, given.components);
+		EXPECT_STREQ(row->casting_time, given.casting_time);
+		EXPECT_STREQ(row->range, given.range);
+		EXPECT_EQ(row->duration_base, given.base);
+		EXPECT_EQ(row->duration_per_level, given.per_level);
+		EXPECT_STREQ(row->duration_unit, given.unit);
+		EXPECT_STREQ(row->save, given.save);
+		EXPECT_STREQ(row->spell_resistance, given.resistance);
+		EXPECT_STREQ(row->effect, given.effect);
+		EXPECT_STREQ(row->page, given.page);
+		EXPECT_EQ(row->levels[0], given.cleric);
+		EXPECT_EQ(row->levels[1], given.second);
+		for (int column = FIRST_DOMAIN_COLUMN; column < DIVINE_LEVEL_COLUMNS; column++) {
+			auto domain = given.domains.find(domain_of_column(column));
+			EXPECT_EQ(row->levels[column], domain == given.domains.end() ? 0 : domain->second)
+				<< domain_of_column(column);
+		}
+	}
+}
+
+TEST(SpellTables, ArcaneRowsGivenWholeAreExactlyAsGiven)
+{
+	for (const GivenArcaneRow &given : given_arcane_rows) {
+		SCOPED_TRACE(given.name);
+		const ArcaneSpell *row = arcane_row(given.name);
+		ASSERT_NE(row, nullptr);
+		EXPECT_STREQ(row->school, given.school);
+		EXPECT_STREQ(row->components, given.components);
+		EXPECT_STREQ(row->range, given.range);
+		EXPECT_STREQ(row->casting_time, given.casting_time);
+		EXPECT_EQ(row->duration_base, given.base);
+		EXPECT_EQ(row->duration_per_level, given.per_level);
+		EXPECT_STREQ(row->duration_unit, given.unit);
+		EXPECT_STREQ(row->save, given.save);
+		EXPECT_STREQ(row->spell_resistance, given.resistance);
+		EXPECT_STREQ(row->effect, given.effect);
+		EXPECT_STREQ(row->page, given.page);
+		EXPECT_EQ(row->level, given.level);
+	}
+}
+
+// ---- Stated counts ----
+
+TEST(SpellTables, DivineClericLevelCountsAreAsStated)
+{
+	const int expected[10] = {117, 33, 30, 36, 24, 25, 18, 13, 13, 9};
+	int counts[10] = {};
+	int domain_only = 0;
+	for (const DivineSpell *row = divine_spells; row->name; row++) {
+		counts[row->levels[0]]++;
+		bool any_domain = std::any_of(row->levels + FIRST_DOMAIN_COLUMN, row->levels + DIVINE_LEVEL_COLUMNS,
+					      [](int8_t level) { return level != 0; });
+		if (row->levels[0] == 0 && any_domain)
+			domain_only++;
+	}
+	for (int level = 0; level <= 9; level++)
+		EXPECT_EQ(counts[level], expected[level]) << "cleric level " << level;
+	EXPECT_EQ(domain_only, 101) << "rows with cleric level 0 and a domain level";
+}
+
+TEST(SpellTables, SecondClassColumnEqualsClericLevelButForPositiveEnergyRay)
+{
+	for (const DivineSpell *row = divine_spells; row->name; row++) {
+		int expected = std::string(row->name) == "Positive Energy Ray" ? 0 : row->levels[0];
+		EXPECT_EQ(row->levels[1], expected) << row->name;
+	}
+	EXPECT_EQ(divine_row("Positive Energy Ray")->levels[0], 1);
+}
+
+TEST(SpellTables, DivineRowsPerDomainAreAsStated)
+{
+	const int expected[DOMAIN_COUNT] = {9, 9, 5, 6, 9, 1, 4, 9, 9, 0, 4, 9, 9, 0, 9, 3, 9, 9, 1, 9, 9, 9, 3, 9, 2,
+		0, 0, 9, 9, 9, 0, 9, 9, 9, 9, 1};
+	for (int d = 0; d < DOMAIN_COUNT; d++) {
+		int rows = 0;
+		for (const DivineSpell *row = divine_spells; row->name; row++)
+			rows += row->levels[FIRST_DOMAIN_COLUMN + d] != 0;
+		EXPECT_EQ(rows, expected[d]) << domain_menu[d].text;
+	}
+	const DivineSpell *antimagic = divine_row("Antimagic Field");
+	ASSERT_NE(antimagic, nullptr);
+	EXPECT_EQ(antimagic->levels[0], 8);
+	EXPECT_EQ(antimagic->levels[FIRST_DOMAIN_COLUMN + 23], 6) << "Magic";
+	EXPECT_EQ(antimagic->levels[FIRST_DOMAIN_COLUMN + 28], 6) << "Protection";
+}
+
+TEST(SpellTables, SixteenDivineRowsHaveNoLevelAtAll)
+{
+	const std::set<std::string> expected = {"Cone Of Cold", "Create Water", "Cure Minor Wounds", "Detect Magic",
+		"Detect Poison", "Fog Cloud", "Guidance", "Horrid Wilting", "Ice Storm", "Inflict Minor Wounds", "Light",
+		"Mending", "Purify Food And Drink", "Read Magic", "Resistance", "Virtue"};
+	std::set<std::string> found;
+	for (const DivineSpell *row = divine_spells; row->name; row++)
+		if (std::all_of(row->levels, row->levels + DIVINE_LEVEL_COLUMNS, [](int8_t level) { return level == 0; }))
+			found.insert(row->name);
+	EXPECT_EQ(found, expected);
+}
+
+TEST(SpellTables, ArcaneLevelCountsAndTheSixteenLevelZeroRowsAreAsStated)
+{
+	const int expected[10] = {16, 45, 40, 41, 38, 39, 35, 28, 26, 22};
+	int counts[10] = {};
+	std::set<std::string> level_zero;
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++) {
+		counts[row->level]++;
+		if (row->level == 0)
+			level_zero.insert(row->name);
+	}
+	for (int level = 0; level <= 9; level++)
+		EXPECT_EQ(counts[level], expected[level]) << "mage level " << level;
+	const std::set<std::string> expected_zero = {"Arcane Mark", "Dancing Lights", "Daze", "Detect Magic",
+		"Detect Poison", "Disrupt Undead", "Flare", "Ghost Sound", "Light", "Mage Hand", "Mending", "Open/Close",
+		"Prestidigitation", "Ray Of Frost", "Read Magic", "Resistance"};
+	EXPECT_EQ(level_zero, expected_zero);
+}
+
+TEST(SpellTables, ArcaneSchoolCountsAreAsStated)
+{
+	const std::map<std::string, int> expected = {{"Tra", 73}, {"Con", 49}, {"Ill", 45}, {"Abj", 42}, {"Evo", 39},
+		{"Div", 25}, {"Enc", 25}, {"Nec", 24}, {"Uni", 8}};
+	std::map<std::string, int> counts;
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
+		counts[row->school]++;
+	EXPECT_EQ(counts, expected);
+}
+
+TEST(SpellTables, DurationFormCountsAreAsStated)
+{
+	std::map<std::string, int> divine, arcane;
+	for (const DivineSpell *row = divine_spells; row->name; row++)
+		divine[duration_form(row->duration_base, row->duration_per_level)]++;
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
+		arcane[duration_form(row->duration_base, row->duration_per_level)]++;
+	EXPECT_EQ(divine, (std::map<std::string, int>{{"per level", 166}, {"fixed", 17}, {"unit alone", 135}}));
+	EXPECT_EQ(arcane, (std::map<std::string, int>{{"per level", 170}, {"fixed", 13}, {"unit alone", 147}}));
+}
+
+TEST(SpellTables, BareUnitsAreWholeDurationsSaveEyebitesRound)
+{
+	const std::vector<std::string> divine_bare = {"Instant", "Special", "perm", "Discharge", "conc"};
+	const std::vector<std::string> arcane_bare = {"Inst.", "Spec.", "perm", "Disch.", "Conc"};
+	for (const DivineSpell *row = divine_spells; row->name; row++)
+		EXPECT_TRUE(row->duration_base || row->duration_per_level || in(divine_bare, row->duration_unit))
+			<< row->name << ": " << row->duration_unit;
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++) {
+		if (row->duration_base || row->duration_per_level)
+			continue;
+		if (std::string(row->name) == "Eyebite")
+			EXPECT_STREQ(row->duration_unit, "rd.");
+		else
+			EXPECT_TRUE(in(arcane_bare, row->duration_unit)) << row->name << ": " << row->duration_unit;
+	}
+}
+
+// ---- Pages ----
+
+// The page number of a divine page text, or -1 when it is not "P" and digits.
+int divine_page_number(const std::string &page)
+{
+	if (page.size() < 2 || page[0] != 'P' || page.find_first_not_of("0123456789", 1) != std::string::npos)
+		return -1;
+	return std::stoi(page.substr(1));
+}
+
+// The page number of an arcane page text, or -1 when it is not all digits.
+int arcane_page_number(const std::string &page)
+{
+	if (page.empty() || page.find_first_not_of("0123456789") != std::string::npos)
+		return -1;
+	return std::stoi(page);
+}
+
+TEST(SpellTables, DivinePagesLieInTheSpellChapterAndNeverDecrease)
+{
+	int previous = 0;
+	for (const DivineSpell *row = divine_spells; row->name; row++) {
+		if (std::string(row->name) == "Positive Energy Ray") {
+			EXPECT_STREQ(row->page, "-");
+			continue;
+		}
+		int page = divine_page_number(row->page);
+		EXPECT_TRUE(page >= 172 && page <= 274) << row->name << ": page " << row->page;
+		EXPECT_GE(page, previous) << row->name << ": page " << row->page << " after " << previous;
+		previous = std::max(previous, page);
+	}
+}
+
+TEST(SpellTables, ArcanePagesLieInTheSpellChapterAndNeverDecrease)
+{
+	int previous = 0;
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++) {
+		int page = arcane_page_number(row->page);
+		EXPECT_TRUE(page >= 172 && page <= 273) << row->name << ": page " << row->page;
+		EXPECT_GE(page, previous) << row->name << ": page " << row->page << " after " << previous;
+		previous = std::max(previous, page);
+	}
+}
+
+TEST(SpellTables, ASpellInBothTablesHasTheSamePageInBoth)
+{
+	int shared = 0;
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++) {
+		const DivineSpell *divine = divine_row(row->name);
+		if (!divine)
+			continue;
+		shared++;
+		EXPECT_EQ(divine_page_number(divine->page), arcane_page_number(row->page))
+			<< row->name << ": divine " << divine->page << ", arcane " << row->page;
+	}
+	EXPECT_EQ(shared, 144);
+}
+
+// ---- Effects ----
+
+TEST(SpellTables, EveryEffectIsOneNonEmptyLineWithinItsLimit)
+{
+	for (const DivineSpell *row = divine_spells; row->name; row++) {
+		EXPECT_GT(strlen(row->effect), 0u) << row->name << ": empty effect";
+		EXPECT_LE(strlen(row->effect), DIVINE_EFFECT_LIMIT) << row->name << ": " << row->effect;
+	}
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++) {
+		EXPECT_GT(strlen(row->effect), 0u) << row->name << ": empty effect";
+		EXPECT_LE(strlen(row->effect), ARCANE_EFFECT_LIMIT) << row->name << ": " << row->effect;
+	}
+}
+
+// ---- Agreement with the rule-book facts ----
+
+// One line of a facts file, by column name.
+using Facts = std::map<std::string, std::string>;
+
+// The facts of one table, in table order, with the rule book's apostrophe as the table's byte 0x92.
+std::vector<Facts> read_facts(const char *path)
+{
+	std::ifstream in(path);
+	std::vector<Facts> rows;
+	std::vector<std::string> header;
+	std::string line;
+	while (std::getline(in, line)) {
+		for (size_t at; (at = line.find("\xe2\x80\x99")) != std::string::npos;)
+			line.replace(at, 3, "\x92");
+		std::vector<std::string> cells;
+		std::stringstream cut(line);
+		for (std::string cell; std::getline(cut, cell, '\t');)
+			cells.push_back(cell);
+		if (header.empty()) {
+			header = cells;
+			continue;
+		}
+		cells.resize(header.size());
+		Facts row;
+		for (size_t i = 0; i < header.size(); i++)
+			row[header[i]] = cells[i];
+		rows.push_back(row);
+	}
+	return rows;
+}
+
+const char *divine_facts_path = GORM_SOURCE_DIR "/tests/data/spell-facts/divine.tsv";
+const char *arcane_facts_path = GORM_SOURCE_DIR "/tests/data/spell-facts/arcane.tsv";
+
+// The table's letters for the facts' components. A divine caster uses the divine focus wherever the
+// rule book offers one; an arcane caster never does. A divine focus is dropped beside a material
+// component or focus, and an experience cost has no letter.
+std::string map_components(const std::string &text, bool divine)
+{
+	std::set<std::string> have;
+	std::stringstream cut(text);
+	for (std::string part; std::getline(cut, part, ',');) {
+		part.erase(0, part.find_first_not_of(' '));
+		if (part == "(V)")
+			continue;
+		if (part.front() == '(')
+			part = part.substr(1, part.size() - 2);
+		if (part == "M/DF" || part == "F/DF")
+			have.insert(divine ? "DF" : part.substr(0, 1));
+		else if (part != "DF" || divine)
+			have.insert(part);
+	}
+	if (have.count("M") || have.count("F"))
+		have.erase("DF");
+	std::string letters;
+	for (const char *letter : {"V", "S", "F", "M", "DF"})
+		if (have.count(letter))
+			letters += letter;
+	return letters;
+}
+
+// The table's casting time for the rule book's, or "?" when it has none.
+std::string map_casting_time(const std::string &text, bool divine)
+{
+	struct Casting {
+		const char *facts, *divine, *arcane;
+	};
+	static const Casting castings[] = {
+		// facts                     divine     arcane
+		{"1 action",                 "1a",      "1a"},
+		{"1 action/seed",            "1a",      "1a"},
+		{"1 full round",             "1Fa",     "1Fa"},
+		{"1 round",                  "1Fa",     "1Fa"},
+		{"2 rounds",                 "?",       "2 rds."},
+		{"3 rounds",                 "3 rds",   "?"},
+		{"3 full rounds",            "3 rds",   "?"},
+		{"6 rounds",                 "6 rds",   "?"},
+		{"1 minute",                 "1 min",   "1 min."},
+		{"1 minute or longer",       "?",       "1 min.+"},
+		{"10 minutes",               "10 min",  "10 min."},
+		{"At least 10 minutes",      "?",       "10 min.+"},
+		{"30 minutes",               "30 min",  "30 min."},
+		{"1 hour",                   "1 hr",    "1 hr."},
+		{"8 hours",                  "8 hrs",   "8 hrs."},
+		{"12 hours",                 "?",       "12 hrs."},
+		{"1 day",                    "1 Day",   "?"},
+		{"Special",                  "Special", "Special"},
+		{"1 action or 10 minutes",   "special", "special"},
+	};
+	for (const Casting &casting : castings)
+		if (text == casting.facts)
+			return divine ? casting.divine : casting.arcane;
+	return "?";
+}
+
+// The table's range for the rule book's: the standard ranges as they are, a detection's 60 feet as
+// "Detect", a reach of self or touch as "Touch", and every other fixed distance as "Special".
+std::string map_range(const std::string &text)
+{
+	for (const char *standard : {"Touch", "Close", "Medium", "Long", "Personal", "Special", "Unlimited"})
+		if (text == standard)
+			return text;
+	if (text == "60 ft.")
+		return "Detect";
+	if (text == "Personal or touch" || text == "Personal and touch")
+		return "Touch";
+	if (text == "Personal or Close")
+		return "Close";
+	return "Special";
+}
+
+struct Duration {
+	int base, per_level;
+	std::string unit;
+};
+
+// The table's unit word for a rule-book unit word.
+std::string map_unit(const std::string &unit, int amount, bool divine)
+{
+	if (unit == "round")
+		return divine ? "rd" : "rd.";
+	if (unit == "hour")
+		return divine ? "hr" : "hr.";
+	if (unit == "day")
+		return divine && amount > 1 ? "days" : "Day";
+	return "min";
+}
+
+// The table's three duration fields for the rule book's duration. A concentration capped per level
+// reads as its cap; a duration that may end by discharge reads as "Discharge" whatever its time;
+// a fixed amount needs a base the table uses; dice and other oddities read as "Special".
+Duration map_duration(std::string text, bool divine)
+{
+	auto bare = [divine](const char *divine_word, const char *arcane_word) {
+		return Duration{0, 0, divine ? divine_word : arcane_word};
+	};
+	for (size_t at; (at = text.find(" (D)")) != std::string::npos;)
+		text.erase(at, 4);
+	const std::string capped = "Concentration, up to ";
+	if (text.compare(0, capped.size(), capped) == 0)
+		text = text.substr(capped.size());
+	if (text.compare(0, 13, "Instantaneous") == 0)
+		return bare("Instant", "Inst.");
+	if (text.compare(0, 13, "Concentration") == 0)
+		return bare("conc", "Conc");
+	if (text == "Permanent")
+		return bare("perm", "perm");
+	if (text.compare(0, 9, "Permanent") == 0 || text.compare(0, 16, "Until discharged") == 0 ||
+	    text.find("until discharged") != std::string::npos)
+		return bare("Discharge", "Disch.");
+	std::smatch match;
+	if (std::regex_search(text, match, std::regex("(\\d+) (round|min\\.|hour|day)s?/level"))) {
+		int amount = std::stoi(match[1]);
+		return Duration{0, amount, map_unit(match[2], amount, divine)};
+	}
+	if (std::regex_match(text, match, std::regex("(?:Up to )?(\\d+) (round|minute|hour|day)s?(?: or .*)?"))) {
+		int amount = std::stoi(match[1]);
+		if (in(divine ? divine_duration_bases : arcane_duration_bases, amount))
+			return Duration{amount, 0, map_unit(match[2], amount, divine)};
+	}
+	return bare("Special", "Spec.");
+}
+
+// The table's save for the rule book's: the first save that can be made, or "None".
+std::string map_save(const std::string &text, bool divine)
+{
+	static const std::map<std::string, std::string> saves = {{"Will negates", "Will Neg"},
+		{"Will half", "Will Half"}, {"Will disbelief", "Will Dis"}, {"Will partial", "Will Part"},
+		{"Fortitude negates", "Fort Neg"}, {"Fortitude half", "Fort Half"}, {"Fortitude partial", "Fort Part"},
+		{"Reflex negates", "Ref Neg"}, {"Reflex half", "Ref Half"}, {"Reflex partial", "Ref Part"},
+		{"Special", "Special"}};
+	std::string plain = std::regex_replace(text, std::regex(" \\([^)]*\\)"), "");
+	std::regex separator(" and | or |/");
+	for (std::sregex_token_iterator part(plain.begin(), plain.end(), separator, -1), end; part != end; ++part) {
+		if (*part == "None" || *part == "No" || *part == "none")
+			continue;
+		auto save = saves.find(*part);
+		if (save == saves.end())
+			return "?";
+		// The arcane table spells the half Fortitude save as "Port Half".
+		return !divine && save->second == "Fort Half" ? "Port Half" : save->second;
+	}
+	return "None";
+}
+
+// The table's spell resistance for the rule book's: "No" only where it starts so.
+std::string map_resistance(const std::string &text)
+{
+	return text.compare(0, 2, "No") == 0 ? "No" : "Yes";
+}
+
+// The table's school abbreviation for the rule book's school.
+std::string map_school(const std::string &text)
+{
+	return text == "Universal" ? "Uni" : text.substr(0, 3);
+}
+
+// A column of one row that departs on purpose from the mapped facts, and why.
+struct Deliberate {
+	const char *table, *name, *column, *value;
+};
+
+const Deliberate deliberate[] = {
+	// Given whole: the row reads "VS" although the facts offer a focus or divine focus.
+	{"divine", "Summon Monster IX",        "components",   "VS"},
+	// Given whole with empty components.
+	{"divine", "Protection From Elements", "components",   ""},
+	// The divine counts hold two more per-level durations than the discharge rule leaves; these
+	// two keep their time, which is what a game master needs to know about a geas or stoneskin.
+	{"divine", "Geas/Quest",               "duration",     "0/1/Day"},
+	{"divine", "Stoneskin",                "duration",     "0/10/min"},
+	// The facts' save is cut short ("Will"); the rules give a harmless Fortitude save.
+	{"divine", "Virtue",                   "save",         "Fort Neg"},
+	// Given as the bare unit "rd." (one round per three levels does not fit the encoding).
+	{"arcane", "Eyebite",                  "duration",     "0/0/rd."},
+	// The rule book says "Special"; the rules cast it as a free action.
+	{"arcane", "Feather Fall",             "casting time", "free"},
+};
+
+// The deliberate value of that column, or null when the column follows the facts.
+const char *deliberate_value(const std::string &table, const std::string &name, const std::string &column)
+{
+	for (const Deliberate &d : deliberate)
+		if (table == d.table && name == d.name && column == d.column)
+			return d.value;
+	return nullptr;
+}
+
+// The three duration fields as one text, base/per level/unit.
+std::string duration_text(int base, int per_level, const std::string &unit)
+{
+	return std::to_string(base) + "/" + std::to_string(per_level) + "/" + unit;
+}
+
+// Column name, table value and mapped fact of one row.
+using Comparison = std::vector<std::array<std::string, 3>>;
+
+// Notes a disagreement (or a deliberate value that is not in the table) for every column.
+void compare(const std::string &table, const std::string &name, const Comparison &columns,
+	     std::vector<std::string> &complaints, std::set<std::string> &deliberate_seen)
+{
+	for (const auto &column : columns) {
+		const char *chosen = deliberate_value(table, name, column[0]);
+		if (chosen) {
+			deliberate_seen.insert(table + " " + name + " " + column[0]);
+			if (column[1] != chosen)
+				complaints.push_back(table + " \"" + name + "\" " + column[0] + ": table has \"" + column[1] +
+						     "\", deliberate value is \"" + chosen + "\"");
+			else if (column[1] == column[2])
+				complaints.push_back(table + " \"" + name + "\" " + column[0] +
+						     ": listed as deliberate but agrees with the facts");
+			continue;
+		}
+		if (column[1] != column[2])
+			complaints.push_back(table + " \"" + name + "\" " + column[0] + ": table has \"" + column[1] +
+					     "\", facts give \"" + column[2] + "\"");
+	}
+}
+
+// The levels column of the divine facts ("cleric 2, Good 2, Luck 2") as the table's level columns.
+std::vector<int> facts_levels(const std::string &text, const std::string &name)
+{
+	std::vector<int> levels(DIVINE_LEVEL_COLUMNS, 0);
+	std::stringstream cut(text);
+	for (std::string part; std::getline(cut, part, ',');) {
+		part.erase(0, part.find_first_not_of(' '));
+		size_t space = part.rfind(' ');
+		std::string what = part.substr(0, space);
+		int level = std::stoi(part.substr(space + 1));
+		if (what == "cleric") {
+			levels[0] = level;
+			levels[1] = name == "Positive Energy Ray" ? 0 : level;
+		}
+		for (int d = 0; d < DOMAIN_COUNT; d++)
+			if (what == domain_menu[d].text)
+				levels[FIRST_DOMAIN_COLUMN + d] = level;
+	}
+	return levels;
+}
+
+TEST(SpellTables, DivineNamesOrderAndLevelsMatchTheFactsFile)
+{
+	std::vector<Facts> facts = read_facts(divine_facts_path);
+	ASSERT_EQ(facts.size(), size_t(DIVINE_ROWS)) << divine_facts_path;
+	for (int i = 0; i < DIVINE_ROWS; i++) {
+		const DivineSpell &row = divine_spells[i];
+		ASSERT_EQ(facts[i]["name"], row.name) << "row " << i + 1;
+		std::vector<int> expected = facts_levels(facts[i]["levels"], row.name);
+		for (int column = 0; column < DIVINE_LEVEL_COLUMNS; column++)
+			EXPECT_EQ(row.levels[column], expected[column]) << row.name << ": level column " << column;
+	}
+}
+
+TEST(SpellTables, ArcaneNamesOrderAndLevelsMatchTheFactsFile)
+{
+	std::vector<Facts> facts = read_facts(arcane_facts_path);
+	ASSERT_EQ(facts.size(), size_t(ARCANE_ROWS)) << arcane_facts_path;
+	for (int i = 0; i < ARCANE_ROWS; i++) {
+		ASSERT_EQ(facts[i]["name"], arcane_spells[i].name) << "row " << i + 1;
+		EXPECT_EQ(std::to_string(arcane_spells[i].level), facts[i]["levels"]) << arcane_spells[i].name;
+	}
+}
+
+TEST(SpellTables, EveryMappedColumnAgreesWithTheFactsButTheDeliberateOnes)
+{
+	std::vector<Facts> divine_facts = read_facts(divine_facts_path), arcane_facts = read_facts(arcane_facts_path);
+	ASSERT_EQ(divine_facts.size(), size_t(DIVINE_ROWS)) << divine_facts_path;
+	ASSERT_EQ(arcane_facts.size(), size_t(ARCANE_ROWS)) << arcane_facts_path;
+	std::vector<std::string> complaints;
+	std::set<std::string> deliberate_seen;
+	for (int i = 0; i < DIVINE_ROWS; i++) {
+		const DivineSpell &row = divine_spells[i];
+		Facts &f = divine_facts[i];
+		if (f["components"].empty()) {
+			EXPECT_EQ(std::string(row.name), "Positive Energy Ray") << "no facts for this row";
+			continue;
+		}
+		Duration d = map_duration(f["duration"], true);
+		compare("divine", row.name,
+			{{"components", row.components, map_components(f["components"], true)},
+			 {"casting time", row.casting_time, map_casting_time(f["casting_time"], true)},
+			 {"range", row.range, map_range(f["range"])},
+			 {"duration", duration_text(row.duration_base, row.duration_per_level, row.duration_unit),
+			  duration_text(d.base, d.per_level, d.unit)},
+			 {"save", row.save, map_save(f["saving_throw"], true)},
+			 {"resistance", row.spell_resistance, map_resistance(f["spell_resistance"])}},
+			complaints, deliberate_seen);
+	}
+	for (int i = 0; i < ARCANE_ROWS; i++) {
+		const ArcaneSpell &row = arcane_spells[i];
+		Facts &f = arcane_facts[i];
+		Duration d = map_duration(f["duration"], false);
+		compare("arcane", row.name,
+			{{"school", row.school, map_school(f["school"])},
+			 {"components", row.components, map_components(f["components"], false)},
+			 {"casting time", row.casting_time, map_casting_time(f["casting_time"], false)},
+			 {"range", row.range, map_range(f["range"])},
+			 {"duration", duration_text(row.duration_base, row.duration_per_level, row.duration_unit),
+			  duration_text(d.base, d.per_level, d.unit)},
+			 {"save", row.save, map_save(f["saving_throw"], false)},
+			 {"resistance", row.spell_resistance, map_resistance(f["spell_resistance"])}},
+			complaints, deliberate_seen);
+	}
+	for (const Deliberate &d : deliberate)
+		if (!deliberate_seen.count(std::string(d.table) + " " + d.name + " " + d.column))
+			complaints.push_back(std::string(d.table) + " \"" + d.name + "\" " + d.column +
+					     ": deliberate entry names no row");
+	std::string listing;
+	for (const std::string &complaint : complaints)
+		listing += complaint + "\n";
+	EXPECT_TRUE(complaints.empty()) << complaints.size() << " disagreements:\n" << listing;
+}
+
+} // namespace
