@@ -139,9 +139,10 @@ TEST_F(Program, EachPageShowsItsColourAndASwitchStampsTheTitle)
 	};
 	for (const PageLook &look : looks) {
 		click_main_tab(run, look.page);
-		if (look.colour >= 0)
+		if (look.colour >= 0) {
 			EXPECT_TRUE(wait_until([&] { return pixel_color(run, look.x, look.y) == look.colour; }))
 				<< look.name << " page shows " << std::hex << pixel_color(run, look.x, look.y);
+		}
 		std::string shot = std::string(GORM_SCREENSHOT_DIR) + "/page-" + look.name + ".png";
 		EXPECT_TRUE(screenshot(run, shot)) << shot;
 	}

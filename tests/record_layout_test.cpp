@@ -2,6 +2,7 @@
 // and the numeric rules of every input.
 #include "roster/character_record.h"
 
+#include <FL/Fl.H>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -125,7 +126,9 @@ TEST(ConstantTables, SkillMenuAndSpellLevelColours)
 	EXPECT_STREQ(skill_menu[23].text, "Knowledge");
 	EXPECT_STREQ(skill_menu[46].text, "Wilderness Lore");
 	EXPECT_EQ(skill_menu[47].text, nullptr);
+	// The colours as the colour map's first entries give them: 7 white, 6 cyan,
+	// 3 yellow, 2 green, 5 magenta, and 49 the grey of the background.
 	const Fl_Color expected[10] = {7, 6, 3, 2, 5, 49, 7, 49, 6, 5};
 	for (int level = 0; level < 10; level++)
-		EXPECT_EQ(spell_level_colors[level], expected[level]) << "level " << level;
+		EXPECT_EQ(Fl::get_color(spell_level_colors[level]), Fl::get_color(expected[level])) << "level " << level;
 }
