@@ -4,18 +4,22 @@
 #include "app/app.h"
 
 #include <cstdio>
-#include <ctime>
 
-static char time_text[16];
-static char date_text[32];
+time_t (*clock_source)(time_t *) = time;
+char time_text[24];
+char date_text[40];
 
 // Reads the local time into when; false when the clock cannot be read.
 static bool read_clock(struct tm &when)
 {
-	time_t now = time(nullptr);
+	time_t now = clock_source(nullptr);
 	if (now == (time_t)-1)
 		return false;
-	return localtime_r(&now, &when) != nullptr;
+	struct tm *local = localtime(&now);
+	if (!local)
+		return false;
+	when = *local;
+	return true;
 }
 
 void update_title_clock()

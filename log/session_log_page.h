@@ -15,7 +15,9 @@ extern Fl_Button *log_save_button;
 extern Fl_Choice *log_choice;
 extern Fl_Choice *action_choice;
 
-extern const Fl_Menu_Item action_menu[];
+// "Accept", "Update Line", "New Day", "New Session" and the terminator.
+constexpr int LOG_ACTION_COUNT = 4;
+extern const Fl_Menu_Item action_menu[LOG_ACTION_COUNT + 1];
 
 // Builds the page's widgets inside the current group.
 void build_session_log_page();

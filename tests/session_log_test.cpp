@@ -1,0 +1,671 @@
+// The "Session Logs" page on the real widgets: opening a player's log, the four
+// actions, the damage and "New Day" reaching the roster and the sheet, and the
+// log file read and saved byte for byte.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "editor/character_sheet.h"
+#include "editor/edit_page.h"
+#include "log/clock.h"
+#include "log/session_log.h"
+#include "log/session_log_page.h"
+#include "roster/character_record.h"
+#include "roster/roster_files.h"
+#include "support/program.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum Action { ACCEPT = 0, UPDATE_LINE = 1, NEW_DAY = 2, NEW_SESSION = 3 };
+
+// 1 March 2002, 20:15:42 UTC.
+const time_t MARCH_FIRST_2002_20_15 = 1015013742;
+
+time_t fixed_now;
+
+// A clock that always reads fixed_now.
+time_t fixed_clock(time_t *now)
+{
+	if (now)
+		*now = fixed_now;
+	return fixed_now;
+}
+
+// A clock that cannot be read.
+time_t broken_clock(time_t *)
+{
+	return (time_t)-1;
+}
+
+void write_file(const std::string &path, const std::string &bytes)
+{
+	std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+std::string read_file(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream content;
+	content << in.rdbuf();
+	return content.str();
+}
+
+// Every file under the working directory with its bytes; directories map to "<dir>".
+std::map<std::string, std::string> directory_contents()
+{
+	std::map<std::string, std::string> contents;
+	for (const fs::directory_entry &entry : fs::recursive_directory_iterator("."))
+		contents[entry.path().string()] = entry.is_directory() ? "<dir>" : read_file(entry.path().string());
+	return contents;
+}
+
+void empty_working_directory()
+{
+	for (const fs::directory_entry &entry : fs::directory_iterator("."))
+		fs::remove_all(entry.path());
+}
+
+std::vector<std::string> browser_lines()
+{
+	std::vector<std::string> lines;
+	for (int i = 1; i <= log_browser->size(); i++)
+		lines.push_back(log_browser->text(i));
+	return lines;
+}
+
+// Picks entry k of "Load:" as the user does: the choice's value, then its callback.
+void open_log(int k)
+{
+	log_choice->value(k);
+	log_choice->do_callback();
+}
+
+// Picks an entry of "Action:".
+void pick_action(Action action)
+{
+	action_choice->value(action);
+	action_choice->do_callback();
+}
+
+// Clicks line n of the log (0: a click that leaves no line current).
+void click_line(int n)
+{
+	if (n > 0)
+		log_browser->select(n);
+	else
+		log_browser->deselect();
+	log_browser->do_callback();
+}
+
+void press_save()
+{
+	log_save_button->do_callback();
+}
+
+// Gives a player a name and shows it in the name menus.
+void rename_player(int k, const std::string &bytes)
+{
+	memset(roster[k].name, 0, sizeof roster[k].name);
+	memcpy(roster[k].name, bytes.data(), bytes.size());
+	refresh_name_choices();
+}
+
+std::string roster_image()
+{
+	return std::string(reinterpret_cast<const char *>(roster), sizeof roster);
+}
+
+class SessionLog : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		setenv("TZ", "UTC", 1);
+		tzset();
+		build_program_once();
+		empty_working_directory();
+		reset_program();
+		log_browser->clear();
+		log_line_input->value("");
+		damage_counter->value(0);
+		log_file_name[0] = '\0';
+		fixed_now = MARCH_FIRST_2002_20_15;
+		clock_source = fixed_clock;
+	}
+
+	void TearDown() override
+	{
+		clock_source = time;
+		debug_flag = 0;
+		empty_working_directory();
+	}
+};
+
+TEST_F(SessionLog, PickingAPlayerOpensTheirLogInPlaceOfTheShownLines)
+{
+	write_file("Player-3.log", "first\nsecond\n");
+	open_log(1);
+	log_line_input->value("not saved");
+	pick_action(ACCEPT);
+	ASSERT_EQ(browser_lines(), std::vector<std::string>{"not saved"});
+
+	open_log(3);
+	EXPECT_STREQ(log_file_name, "Player-3.log");
+	EXPECT_EQ(log_character, 3);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"first", "second"}));
+	EXPECT_TRUE(log_save_button->active());
+	EXPECT_TRUE(action_choice->active());
+
+	open_log(8);
+	EXPECT_STREQ(log_file_name, "Player-8.log");
+	EXPECT_EQ(log_character, 8);
+	EXPECT_EQ(log_browser->size(), 0) << "a player without a log file yet shows an empty log";
+
+	ASSERT_EQ(0, mkdir("Player-9.log", 0755));
+	open_log(3);
+	open_log(9);
+	EXPECT_EQ(log_browser->size(), 0) << "a log that cannot be read shows empty";
+	EXPECT_EQ(log_character, 9);
+}
+
+TEST_F(SessionLog, ANameThatFillsItsWholeFieldNamesItsFileWhole)
+{
+	rename_player(7, "ABCDEFGHIJKLMNOPQRST");
+	write_file("ABCDEFGHIJKLMNOPQRST.log", "long name\n");
+	open_log(7);
+	EXPECT_STREQ(log_file_name, "ABCDEFGHIJKLMNOPQRST.log");
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"long name"});
+}
+
+TEST_F(SessionLog, RenamingTheOpenLogsPlayerKeepsSavingToTheOldFile)
+{
+	open_log(3);
+	log_line_input->value("before the rename");
+	pick_action(ACCEPT);
+	rename_player(3, "Newname");
+	press_save();
+	EXPECT_STREQ(log_file_name, "Player-3.log");
+	EXPECT_EQ(read_file("Player-3.log"), "before the rename\n");
+	EXPECT_FALSE(fs::exists("Newname.log"));
+}
+
+struct DamageCase {
+	const char *what;
+	int32_t hits_before;
+	const char *typed;
+	double damage;
+	int32_t hits_after;
+	std::vector<std::string> added;
+};
+
+const DamageCase damage_cases[] = {
+	// what                            before  typed            damage  after  lines added
+	{"damage with a typed line first",  10,    "Goblin ambush",  4,      6,    {"Goblin ambush", "Dam: 4 (Cur: 6)"}},
+	{"negative damage heals",            6,    "",              -3,      9,    {"Dam: -3 (Cur: 9)"}},
+	{"healing has no upper limit",      30,    "",              -5,     35,    {"Dam: -5 (Cur: 35)"}},
+	{"no damage, a typed line",         10,    "Rest",           0,     10,    {"Rest"}},
+	{"no damage, nothing typed",        10,    "",               0,     10,    {}},
+	{"fraction dropped toward zero",    10,    "",               2.7,    8,    {"Dam: 3 (Cur: 8)"}},
+	{"negative fraction toward zero",   10,    "",              -2.7,   12,    {"Dam: -3 (Cur: 12)"}},
+	{"less than one point",             10,    "",               0.4,   10,    {"Dam: 0 (Cur: 10)"}},
+	{"crossing zero",                    9,    "",              12,     -3,    {"Dam: 12 (Cur: -3)"}},
+	{"back across zero",                -3,    "",              -5,      2,    {"Dam: -5 (Cur: 2)"}},
+};
+
+TEST_F(SessionLog, AcceptAddsTheTypedLineAndTheDamageAndChangesOnlyTheLogsPlayer)
+{
+	for (const DamageCase &damage : damage_cases) {
+		SCOPED_TRACE(damage.what);
+		for (int k = 0; k < ROSTER_SIZE; k++) {
+			roster[k].hits_max = 30;
+			roster[k].hits_cur = 100 + k;
+		}
+		roster[2].hits_cur = damage.hits_before;
+		write_file("Player-2.log", "earlier line\n");
+		open_log(2);
+		log_line_input->value(damage.typed);
+		damage_counter->value(damage.damage);
+		CharacterRecord expected[ROSTER_SIZE];
+		memcpy(expected, roster, sizeof roster);
+		expected[2].hits_cur = damage.hits_after;
+
+		pick_action(ACCEPT);
+		std::vector<std::string> lines{"earlier line"};
+		lines.insert(lines.end(), damage.added.begin(), damage.added.end());
+		EXPECT_EQ(browser_lines(), lines);
+		EXPECT_EQ(roster[2].hits_cur, damage.hits_after);
+		EXPECT_EQ(memcmp(expected, roster, sizeof roster), 0) << "only hits_cur of the log's player changes";
+		EXPECT_STREQ(log_line_input->value(), "");
+		EXPECT_EQ(damage_counter->value(), 0);
+
+		pick_action(ACCEPT);
+		EXPECT_EQ(browser_lines(), lines) << "a second Accept right away adds nothing";
+		EXPECT_EQ(roster[2].hits_cur, damage.hits_after);
+	}
+}
+
+TEST_F(SessionLog, NewDayResetsOnlyTheUsedCountsOfTheLogsPlayer)
+{
+	unsigned char *bytes = reinterpret_cast<unsigned char *>(roster);
+	for (size_t i = 0; i < sizeof roster; i++)
+		bytes[i] = (unsigned char)(i * 37 + 11);
+	for (int k = 0; k < PLAYER_COUNT; k++)
+		snprintf(roster[k].name, sizeof roster[k].name, "Hero-%d", k);
+	refresh_name_choices();
+	open_log(4);
+	log_line_input->value("typed, not accepted");
+	CharacterRecord expected[ROSTER_SIZE];
+	memcpy(expected, roster, sizeof roster);
+	for (SpellRow &row : expected[4].spells)
+		row.used = 0;
+
+	pick_action(NEW_DAY);
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"New Day"});
+	for (int r = 0; r < SPELL_ROWS; r++)
+		EXPECT_EQ(roster[4].spells[r].used, 0) << "row " << r;
+	EXPECT_EQ(memcmp(expected, roster, sizeof roster), 0) << "got and every other record stay as they were";
+	EXPECT_STREQ(log_line_input->value(), "typed, not accepted");
+}
+
+TEST_F(SessionLog, NewSessionStampsTheDateAndTimeAndLeavesTheRosterAlone)
+{
+	open_log(0);
+	std::string before = roster_image();
+	pick_action(NEW_SESSION);
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"New Session @ 01/03/2002 20:15"});
+	EXPECT_EQ(roster_image(), before);
+
+	clock_source = broken_clock;
+	pick_action(NEW_SESSION);
+	time_text[0] = date_text[0] = '\0';
+	pick_action(NEW_SESSION);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"New Session @ 01/03/2002 20:15",
+		"New Session @ 01/03/2002 20:15", "New Session @  "}))
+		<< "a clock that cannot be read leaves the texts of the last reading, empty before the first";
+}
+
+TEST_F(SessionLog, AClickedLineIsCorrectedWithUpdateLine)
+{
+	write_file("Player-1.log", "one\ntwo\nthree\n");
+	open_log(1);
+	log_line_input->value("typed before any click");
+	pick_action(UPDATE_LINE);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"one", "two", "three"})) << "no current line: no line changes";
+	EXPECT_STREQ(log_line_input->value(), "");
+
+	click_line(2);
+	EXPECT_STREQ(log_line_input->value(), "two");
+	log_line_input->value("two, corrected");
+	pick_action(UPDATE_LINE);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"one", "two, corrected", "three"}));
+	EXPECT_STREQ(log_line_input->value(), "");
+
+	click_line(3);
+	log_line_input->value("");
+	pick_action(UPDATE_LINE);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"one", "two, corrected", ""})) << "an emptied input empties the line";
+}
+
+TEST_F(SessionLog, AClickNeverOverwritesTypedText)
+{
+	write_file("Player-1.log", "one\ntwo\n");
+	open_log(1);
+	log_line_input->value("my own words");
+	click_line(1);
+	EXPECT_STREQ(log_line_input->value(), "my own words");
+	log_line_input->value("");
+	click_line(0);
+	EXPECT_STREQ(log_line_input->value(), "") << "a click on no line copies nothing";
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(SessionLog, SaveCreatesTheFileWithExactlyTheBrowsersLines)
+{
+	open_log(5);
+	press_save();
+	EXPECT_TRUE(fs::exists("Player-5.log"));
+	EXPECT_EQ(read_file("Player-5.log"), "") << "a log of no lines is an empty file";
+
+	roster[5].hits_cur = 12;
+	log_line_input->value("Goblin ambush");
+	damage_counter->value(4);
+	pick_action(ACCEPT);
+	pick_action(NEW_SESSION);
+	pick_action(NEW_DAY);
+	click_line(1);
+	log_line_input->value("Goblin ambush at the ford");
+	pick_action(UPDATE_LINE);
+	std::vector<std::string> shown = browser_lines();
+	press_save();
+	EXPECT_EQ(read_file("Player-5.log"),
+		"Goblin ambush at the ford\nDam: 4 (Cur: 8)\nNew Session @ 01/03/2002 20:15\nNew Day\n");
+	EXPECT_EQ(browser_lines(), shown) << "a save leaves the browser as it was";
+	EXPECT_STREQ(log_file_name, "Player-5.log");
+}
+
+struct RoundTrip {
+	const char *what;
+	std::string file;
+	std::vector<std::string> lines;
+	std::string saved;
+};
+
+std::string letters(char c, size_t n)
+{
+	return std::string(n, c);
+}
+
+std::vector<RoundTrip> round_trips()
+{
+	std::vector<std::string> long_lines = {letters('a', 1022), letters('b', 1023), letters('c', 1024),
+		letters('d', 2047), letters('e', 2048), letters('f', 32767), letters('g', 200000)};
+	std::string long_file;
+	for (const std::string &line : long_lines)
+		long_file += line + "\n";
+	return {
+		// what                                 file                                  lines                                saved
+		{"ordinary lines",                      "a\nb\nc\n",                          {"a", "b", "c"},                     "a\nb\nc\n"},
+		{"lines long past the toolkit's cut",   long_file,                            long_lines,                          long_file},
+		{"CR LF line ends stay as they are",    "one\r\ntwo\r\n",                     {"one\r", "two\r"},                  "one\r\ntwo\r\n"},
+		{"empty lines and a lone CR",           "\n\nx\n\r\n\n",                      {"", "", "x", "\r", ""},             "\n\nx\n\r\n\n"},
+		{"format codes and tabs are text",      "@C1red\n@@\n@.\n\tcol\tumn\n@l@b\n", {"@C1red", "@@", "@.", "\tcol\tumn", "@l@b"}, "@C1red\n@@\n@.\n\tcol\tumn\n@l@b\n"},
+		{"high bytes and UTF-8",                "Orc\x80\xff\nDr\xc3\xa1gon\n",       {"Orc\x80\xff", "Dr\xc3\xa1gon"},    "Orc\x80\xff\nDr\xc3\xa1gon\n"},
+		{"no newline after the last line",      "a\nlast",                            {"a", "last"},                       "a\nlast\n"},
+		{"an empty file",                       "",                                   {},                                  ""},
+		{"only a newline",                      "\n",                                 {""},                                "\n"},
+	};
+}
+
+TEST_F(SessionLog, OpeningAndSavingGivesBackTheSameBytes)
+{
+	for (const RoundTrip &trip : round_trips()) {
+		SCOPED_TRACE(trip.what);
+		write_file("Player-6.log", trip.file);
+		open_log(6);
+		std::vector<std::string> lines = browser_lines();
+		EXPECT_EQ(lines.size(), trip.lines.size());
+		for (size_t i = 0; i < lines.size() && i < trip.lines.size(); i++)
+			EXPECT_TRUE(lines[i] == trip.lines[i]) << "line " << i + 1 << " of " << lines[i].size() << " bytes, "
+				<< trip.lines[i].size() << " expected";
+		press_save();
+		std::string saved = read_file("Player-6.log");
+		EXPECT_TRUE(saved == trip.saved) << saved.size() << " bytes saved, " << trip.saved.size() << " expected";
+		open_log(6);
+		EXPECT_TRUE(browser_lines() == trip.lines) << "opened again, the same lines";
+	}
+}
+
+TEST_F(SessionLog, ASaveThatFailsLeavesTheOldFileWholeAndSaysWhy)
+{
+	ASSERT_EQ(0, mkdir("Player-1.log", 0755));
+	write_file("Player-1.log/inside", "kept");
+	open_log(1);
+	log_line_input->value("line");
+	pick_action(ACCEPT);
+	testing::internal::CaptureStderr();
+	press_save();
+	std::string errors = testing::internal::GetCapturedStderr();
+	EXPECT_TRUE(fs::is_directory("Player-1.log"));
+	EXPECT_EQ(read_file("Player-1.log/inside"), "kept");
+	EXPECT_EQ(errors, std::string("gorm: cannot save Player-1.log: ") + strerror(EISDIR) + "\n");
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"line"});
+
+	std::string old_log = "old line\n";
+	write_file("Player-2.log", old_log);
+	open_log(2);
+	log_line_input->value(letters('x', 10000).c_str());
+	pick_action(ACCEPT);
+	struct rlimit saved, limit;
+	getrlimit(RLIMIT_FSIZE, &saved);
+	limit = saved;
+	limit.rlim_cur = 4096;
+	signal(SIGXFSZ, SIG_IGN);
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+	testing::internal::CaptureStderr();
+	press_save();
+	errors = testing::internal::GetCapturedStderr();
+	setrlimit(RLIMIT_FSIZE, &saved);
+	signal(SIGXFSZ, SIG_DFL);
+	EXPECT_EQ(read_file("Player-2.log"), old_log);
+	EXPECT_EQ(errors, std::string("gorm: cannot save Player-2.log: ") + strerror(EFBIG) + "\n");
+
+	std::map<std::string, std::string> left = directory_contents();
+	EXPECT_EQ(left.size(), 3u) << "no temporary file is left behind";
+}
+
+struct UnusableName {
+	const char *what;
+	const char *name;
+	const char *decoy;
+};
+
+const UnusableName unusable_names[] = {
+	// what                      name        file that must stay unread and unwritten
+	{"empty name",               "",         ".log"},
+	{"hidden file",              ".hidden",  ".hidden.log"},
+	{"parent directory",         "..",       "...log"},
+	{"into a directory",         "a/b",      "a/b.log"},
+	{"ending in a slash",        "x/",       "x/.log"},
+};
+
+TEST_F(SessionLog, ANameThatCannotNameAFileClosesTheLogAndNoActionTouchesARecord)
+{
+	for (const UnusableName &bad : unusable_names) {
+		SCOPED_TRACE(bad.what);
+		empty_working_directory();
+		reset_program();
+		fs::create_directories(fs::path(bad.decoy).parent_path().empty() ? "." : fs::path(bad.decoy).parent_path());
+		write_file(bad.decoy, "another player's secret\n");
+		write_file("Player-0.log", "saved line\n");
+		rename_player(5, bad.name);
+		open_log(0);
+		log_line_input->value("not saved yet");
+		pick_action(ACCEPT);
+
+		open_log(5);
+		EXPECT_EQ(log_character, -1);
+		EXPECT_STREQ(log_file_name, "");
+		EXPECT_EQ(log_browser->size(), 0) << "the previous player's lines are not shown under this name";
+		EXPECT_FALSE(log_save_button->active());
+		EXPECT_FALSE(action_choice->active());
+
+		std::map<std::string, std::string> files = directory_contents();
+		std::string records = roster_image();
+		press_save();
+		for (Action action : {ACCEPT, UPDATE_LINE, NEW_DAY, NEW_SESSION}) {
+			log_line_input->value("typed");
+			damage_counter->value(5);
+			action_choice->value(action);
+			run_log_action();
+		}
+		press_save();
+		EXPECT_EQ(directory_contents(), files) << "no file is read into the log or written";
+		EXPECT_EQ(roster_image(), records) << "no record changes";
+
+		open_log(0);
+		EXPECT_EQ(browser_lines(), std::vector<std::string>{"saved line"});
+		EXPECT_TRUE(log_save_button->active());
+		EXPECT_TRUE(action_choice->active());
+	}
+}
+
+TEST_F(SessionLog, TheSheetFollowsDamageAndNewDayOfTheRecordItShows)
+{
+	roster[2].hits_max = 30;
+	roster[2].hits_cur = 20;
+	for (int r = 0; r < 10; r++) {
+		roster[2].spells[r].level = (uint8_t)(r % 4);
+		roster[2].spells[r].got = 5;
+		roster[2].spells[r].used = 3;
+	}
+	roster[3].hits_cur = 7;
+	show_character(2);
+	open_log(2);
+	damage_counter->value(5);
+	pick_action(ACCEPT);
+	EXPECT_STREQ(hits_cur_input->value(), "15");
+	pick_action(NEW_DAY);
+	for (int r = 0; r < SPELL_ROWS; r++)
+		EXPECT_STREQ(spell_used_inputs[r]->value(), "0") << "row " << r;
+	accept_character();
+	EXPECT_EQ(roster[2].hits_cur, 15) << "Accept on the sheet keeps the logged damage";
+	for (int r = 0; r < SPELL_ROWS; r++) {
+		EXPECT_EQ(roster[2].spells[r].used, 0) << "row " << r;
+		EXPECT_EQ(roster[2].spells[r].got, r < 10 ? 5 : 0) << "row " << r;
+	}
+
+	show_character(3);
+	damage_counter->value(4);
+	pick_action(ACCEPT);
+	EXPECT_STREQ(hits_cur_input->value(), "7") << "the sheet shows another record: it stays";
+	accept_character();
+	EXPECT_EQ(roster[2].hits_cur, 11);
+	EXPECT_EQ(roster[3].hits_cur, 7);
+
+	damage_counter->value(1);
+	pick_action(ACCEPT);
+	pick_action(NEW_DAY);
+	EXPECT_STREQ(hits_cur_input->value(), "") << "no record on the sheet: nothing is shown";
+	EXPECT_STREQ(spell_used_inputs[0]->value(), "");
+}
+
+// The frame the browser draws: its own box, or a down box when it has none.
+Fl_Boxtype browser_frame()
+{
+	return log_browser->box() ? log_browser->box() : FL_DOWN_BOX;
+}
+
+// The colours of the log browser's inside as drawn now, 0xRRGGBB each.
+std::vector<unsigned> browser_pixels()
+{
+	main_tabs->value(session_logs_page);
+	main_window->redraw();
+	Fl::check();
+	Fl::flush();
+	Fl_Boxtype frame = browser_frame();
+	int x = log_browser->x() + Fl::box_dx(frame), y = log_browser->y() + Fl::box_dy(frame);
+	int w = log_browser->w() - Fl::box_dw(frame), h = log_browser->h() - Fl::box_dh(frame);
+	main_window->make_current();
+	unsigned char *rgb = fl_read_image(nullptr, x, y, w, h);
+	std::vector<unsigned> pixels;
+	if (!rgb)
+		return pixels;
+	for (int i = 0; i < w * h; i++)
+		pixels.push_back((unsigned)rgb[3 * i] << 16 | (unsigned)rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
+	delete[] rgb;
+	return pixels;
+}
+
+// The pixels of the first line that are neither the browser's white nor the line's own background.
+int text_pixels_of_first_line(const std::vector<unsigned> &pixels)
+{
+	int w = log_browser->w() - Fl::box_dw(browser_frame());
+	fl_font(log_browser->textfont(), log_browser->textsize());
+	unsigned line_background = pixels[(size_t)(fl_height() / 2) * w + (size_t)w - 3];
+	int count = 0;
+	for (int y = 0; y < fl_height(); y++)
+		for (int x = 0; x < w; x++) {
+			unsigned pixel = pixels[(size_t)y * w + x];
+			count += pixel != 0xffffff && pixel != line_background;
+		}
+	return count;
+}
+
+TEST_F(SessionLog, LinesShowAsTypedWithoutFormatCodes)
+{
+	write_file("Player-0.log", "@C1@l@bRED IF READ AS CODES\n");
+	open_log(0);
+	std::vector<unsigned> pixels = browser_pixels();
+	ASSERT_FALSE(pixels.empty());
+	int red = 0, dark = 0;
+	for (unsigned pixel : pixels) {
+		red += pixel == 0xff0000;
+		dark += (pixel >> 16) < 0x60 && ((pixel >> 8) & 0xff) < 0x60 && (pixel & 0xff) < 0x60;
+	}
+	EXPECT_EQ(red, 0) << "\"@C1\" is text, not a colour";
+	EXPECT_GT(dark, 0) << "the line is drawn in the text colour";
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"@C1@l@bRED IF READ AS CODES"});
+
+	write_file("Player-1.log", "A LINE TO BE EMPTIED, LONG ENOUGH TO LEAVE TRACES\n");
+	open_log(1);
+	click_line(1);
+	log_line_input->value("");
+	pick_action(UPDATE_LINE);
+	ASSERT_EQ(browser_lines(), std::vector<std::string>{""});
+	pixels = browser_pixels();
+	ASSERT_FALSE(pixels.empty());
+	EXPECT_EQ(text_pixels_of_first_line(pixels), 0) << "an empty line draws nothing of what it held before";
+}
+
+struct TracedStep {
+	const char *what;
+	std::function<void()> step;
+	const char *trace;
+};
+
+TEST_F(SessionLog, TraceLinesWhileDebugIsOne)
+{
+	write_file("Player-1.log", "l1\nl2\n");
+	const TracedStep steps[] = {
+		// what                 step                                                  trace
+		{"choose_log",          [] { open_log(1); },                                  ""},
+		{"click on line 2",     [] { click_line(2); },                                "llE: 2\n"},
+		{"click on no line",    [] { click_line(0); },                                "llE: 0\n"},
+		{"Update Line",         [] { pick_action(UPDATE_LINE); },                     ""},
+		{"Accept",              [] { pick_action(ACCEPT); },                          "DASA:\n"},
+		{"New Day",             [] { pick_action(NEW_DAY); },                         "DAND:\n"},
+		{"New Session",         [] { pick_action(NEW_SESSION); },                     "DANS:New Session @ 01/03/2002 20:15\n"},
+		{"Save",                [] { press_save(); },
+			"DASS: Player-1.log\nDASS: l1\nDASS: l2\nDASS: New Day\nDASS: New Session @ 01/03/2002 20:15\n"},
+		{"Save that fails",     [] { fs::remove("Player-1.log"); fs::create_directory("Player-1.log"); press_save(); },
+			"DASS: Player-1.log\n"},
+	};
+	for (int flag : {1, 2, 0}) {
+		for (const TracedStep &step : steps) {
+			SCOPED_TRACE(std::string(step.what) + ", debug flag " + std::to_string(flag));
+			debug_flag = flag;
+			testing::internal::CaptureStdout();
+			testing::internal::CaptureStderr();
+			step.step();
+			fflush(stdout);
+			std::string written = testing::internal::GetCapturedStdout();
+			testing::internal::GetCapturedStderr();
+			debug_flag = 0;
+			EXPECT_EQ(written, flag == 1 ? step.trace : "");
+		}
+		fs::remove_all("Player-1.log");
+		write_file("Player-1.log", "l1\nl2\n");
+	}
+}
+
+TEST_F(SessionLog, OnlyThePagesFourWidgetsCallBackAndAnUnpickedActionRunsNothing)
+{
+	EXPECT_EQ(log_line_input->callback(), Fl_Widget::default_callback);
+	EXPECT_EQ(damage_counter->callback(), Fl_Widget::default_callback);
+	for (Fl_Widget *widget : {(Fl_Widget *)log_browser, (Fl_Widget *)log_save_button, (Fl_Widget *)log_choice,
+			(Fl_Widget *)action_choice})
+		EXPECT_NE(widget->callback(), Fl_Widget::default_callback);
+	open_log(0);
+	log_line_input->value("waiting");
+	action_choice->value(-1);
+	action_choice->do_callback();
+	EXPECT_EQ(log_browser->size(), 0);
+	EXPECT_STREQ(log_line_input->value(), "waiting");
+}
+
+}
