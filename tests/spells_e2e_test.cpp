@@ -1,0 +1,202 @@
+// The "Spells" page of the built program, driven as a game master would: the
+// level counter on the System page, a class, a domain, a typed name, clicks in
+// the spell list; the trace on standard output and screenshots of the page.
+#include "support/e2e.h"
+
+#include <gtest/gtest.h>
+// After the test framework: the toolkit's drawing header brings in X11's macros.
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int SYSTEM_PAGE = 2, SPELLS_PAGE = 3;
+const int DEBUG_X = 66 + 10, DEBUG_Y = 110 + 10;
+// The simple counter steps down in its left fifth and up in its right fifth.
+const int COUNTER_DOWN_X = 69 + 4, COUNTER_Y = 133 + 9;
+const int CLASS_X = 33, DOMAIN_X = 137, CHOICE_Y = 30, CLASS_W = 60, DOMAIN_W = 65, CHOICE_H = 20;
+const int CLASS_ITEMS = 3, DOMAIN_ITEMS = 36;
+const int CLERIC = 0, MAGE = 1, SORCEROR = 2, DEATH = 7;
+const int NAME_X = 237 + 40, NAME_Y = 30 + 10;
+const int LIST_X = 3, LIST_Y = 54, LIST_W = 117, LIST_H = 162;
+const int DETAIL_X = 123, DETAIL_W = 194;
+// The lists' frame: the toolkit's default down box, two pixels wide.
+const int FRAME = 2;
+
+// How many colours the inside of a list shows in a screenshot: 1 when it is empty.
+int colours_inside_list(const std::string &path, int list_x)
+{
+	int w = (list_x == LIST_X ? LIST_W : DETAIL_W) - 2 * FRAME, h = LIST_H - 2 * FRAME;
+	std::string command = "convert '" + path + "' -crop " + std::to_string(w) + "x" + std::to_string(h) + "+"
+		+ std::to_string(list_x + FRAME) + "+" + std::to_string(LIST_Y + FRAME) + " +repage -format %k info:";
+	FILE *pipe = popen(command.c_str(), "r");
+	if (!pipe)
+		return -1;
+	int colours = -1;
+	if (fscanf(pipe, "%d", &colours) != 1)
+		colours = -1;
+	pclose(pipe);
+	return colours;
+}
+
+class SpellsPage : public ::testing::Test {
+protected:
+	VirtualDisplay display;
+	std::string directory;
+	ProgramRun run;
+
+	void SetUp() override
+	{
+		display = start_virtual_display();
+		ASSERT_FALSE(display.name.empty()) << "no virtual X server";
+		directory = make_temp_directory();
+		run = start_program(display, directory);
+		ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
+	}
+
+	void TearDown() override
+	{
+		kill_program(run);
+		stop_virtual_display(display);
+		remove_directory(directory);
+	}
+
+	void switch_debug_on()
+	{
+		click_main_tab(run, SYSTEM_PAGE);
+		click(run, DEBUG_X, DEBUG_Y);
+	}
+
+	void pick_class(int index)
+	{
+		pick_choice_item(run, CLASS_X, CHOICE_Y, CLASS_W, CHOICE_H, index, CLASS_ITEMS);
+	}
+
+	void pick_domain(int index)
+	{
+		pick_choice_item(run, DOMAIN_X, CHOICE_Y, DOMAIN_W, CHOICE_H, index, DOMAIN_ITEMS);
+	}
+
+	// Clicks the middle of a line of the spell list, counted from 1.
+	void click_list_line(int line)
+	{
+		click(run, LIST_X + LIST_W / 2, list_line_y(line));
+	}
+
+	// The y of the middle of a line of the spell list, with the program's font measured
+	// on the run's display as the toolkit lays out the lines.
+	int list_line_y(int line)
+	{
+		tab_center_x(run, main_tab_labels, 0);
+		fl_font(FL_HELVETICA, 9);
+		int height = fl_height();
+		return LIST_Y + FRAME + (line - 1) * height + height / 2;
+	}
+
+	// Waits for a trace line, failing with everything written so far.
+	void expect_trace(const std::string &line)
+	{
+		EXPECT_TRUE(wait_for_output(run, line + "\n")) << "waiting for \"" << line << "\" in:\n"
+			<< read_file(run.stdout_path);
+	}
+
+	// The trace lines of the spell browser, in order (the clock's lines left out).
+	std::vector<std::string> spell_trace()
+	{
+		std::vector<std::string> lines;
+		std::istringstream output(read_file(run.stdout_path));
+		for (std::string line; std::getline(output, line);)
+			if (line.rfind("dAS", 0) == 0)
+				lines.push_back(line);
+		return lines;
+	}
+
+	std::string shot(const char *name)
+	{
+		std::string path = std::string(GORM_SCREENSHOT_DIR) + "/spells-" + name + ".png";
+		EXPECT_TRUE(screenshot(run, path)) << path;
+		return path;
+	}
+
+	// Takes screenshots until the inside of a list is empty (one colour) or shows
+	// something, as asked; the lists are redrawn only after the traced callback.
+	bool shot_until(const char *name, int list_x, bool empty)
+	{
+		return wait_until([&] { return (colours_inside_list(shot(name), list_x) == 1) == empty; });
+	}
+};
+
+TEST_F(SpellsPage, ClericCounterDomainNameAndClicksShowTheirTraceAndTheDetails)
+{
+	switch_debug_on();
+	click(run, COUNTER_DOWN_X, COUNTER_Y);
+	click(run, COUNTER_DOWN_X, COUNTER_Y);
+	click_main_tab(run, SPELLS_PAGE);
+	ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0x00ffff; })) << "the Spells page is shown";
+	std::string start = shot("start-up");
+	EXPECT_EQ(colours_inside_list(start, LIST_X), 1) << "the spell list starts empty";
+	EXPECT_EQ(colours_inside_list(start, DETAIL_X), 1) << "the details start empty";
+
+	pick_class(CLERIC);
+	expect_trace("dASC: 0");
+	pick_domain(DEATH);
+	expect_trace("dASD: 9");
+	click_list_line(4);
+	expect_trace("dASS: Death Knell (4)");
+	EXPECT_TRUE(shot_until("death-knell", DETAIL_X, false)) << "the details show Death Knell";
+	click_list_line(5);
+	click_list_line(3);
+	expect_trace("dASS:     Level: 2 (3)");
+	EXPECT_TRUE(shot_until("header", DETAIL_X, true)) << "a clicked header empties the details";
+
+	click(run, NAME_X, NAME_Y);
+	type_text(run, "cure");
+	expect_trace("dASN: cure");
+	click_list_line(3);
+	expect_trace("dASS: Cure Minor Wounds (3)");
+	EXPECT_TRUE(shot_until("cure-minor-wounds", DETAIL_X, false)) << "the details show Cure Minor Wounds";
+
+	EXPECT_EQ(spell_trace(), (std::vector<std::string>{
+		"dASC: 0",
+		"dASD: 9",
+		"dASS: Death Knell (4)",
+		"dASS:     Level: 2 (3)",
+		"dASN: c",
+		"dASN: cu",
+		"dASN: cur",
+		"dASN: cure",
+		"dASS: Cure Minor Wounds (3)",
+	})) << "with the counter at 3 the fifth line is empty: its click writes nothing";
+}
+
+TEST_F(SpellsPage, MageLocksTheDomainChoiceAndSorcerorReadsTheArcaneTable)
+{
+	switch_debug_on();
+	click_main_tab(run, SPELLS_PAGE);
+	pick_class(MAGE);
+	expect_trace("dASC: 1");
+	click(run, DOMAIN_X + DOMAIN_W / 2, CHOICE_Y + CHOICE_H / 2);
+	pick_class(SORCEROR);
+	expect_trace("dASC: 2");
+	click(run, DOMAIN_X + DOMAIN_W / 2, CHOICE_Y + CHOICE_H / 2);
+	click(run, NAME_X, NAME_Y);
+	type_text(run, "daz");
+	expect_trace("dASN: daz");
+	click_list_line(1);
+	expect_trace("dASS: Daze (1)");
+	EXPECT_TRUE(shot_until("sorceror-daze", DETAIL_X, false)) << "the details show Daze";
+	EXPECT_EQ(spell_trace(), (std::vector<std::string>{
+		"dASC: 1",
+		"dASC: 2",
+		"dASN: d",
+		"dASN: da",
+		"dASN: daz",
+		"dASS: Daze (1)",
+	})) << "the inactive domain choice opens no menu and lists nothing";
+}
+
+}
