@@ -11,6 +11,9 @@
 #include <iterator>
 #include <strings.h>
 
+// Every line added to the lists begins with a letter (names, details) or a space
+// (level headers), never with the browsers' "@" format character.
+
 int8_t spell_class = 0;
 
 enum SpellTable { NO_TABLE, DIVINE_TABLE, ARCANE_TABLE };
