@@ -75,8 +75,11 @@ std::map<std::string, std::string> directory_contents()
 	return contents;
 }
 
+// Removes everything the tests left in the program's own working directory, and nowhere else.
 void empty_working_directory()
 {
+	if (fs::current_path() != fs::path(program_directory()))
+		abort();
 	for (const fs::directory_entry &entry : fs::directory_iterator("."))
 		fs::remove_all(entry.path());
 }
