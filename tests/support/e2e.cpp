@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -356,20 +357,25 @@ const std::vector<std::string> sheet_tab_labels = {"Character", "Spells", "Skill
 
 int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, int index, int tabs_x)
 {
-	static bool opened = false;
-	if (!opened) {
+	static std::map<std::string, int> widths;
+	if (widths.empty()) {
 		Fl::display(run.display.c_str());
 		fl_open_display();
 		Fl::set_font(FL_HELVETICA, "Verdana");
-		opened = true;
+		for (const std::vector<std::string> *row : {&main_tab_labels, &sheet_tab_labels}) {
+			for (const std::string &label : *row) {
+				int w = 0, h = 0;
+				fl_font(FL_HELVETICA, 8);
+				fl_measure(label.c_str(), w, h);
+				widths[label] = w;
+			}
+		}
+		fl_close_display();
 	}
 	const int extra_space = 10, border = 2;
 	int x = tabs_x + Fl::box_dx(FL_THIN_UP_BOX);
 	for (int i = 0;; i++) {
-		int w = 0, h = 0;
-		fl_font(FL_HELVETICA, 8);
-		fl_measure(labels[i].c_str(), w, h);
-		int tab_width = w + extra_space;
+		int tab_width = widths[labels[i]] + extra_space;
 		if (i == index)
 			return x + tab_width / 2;
 		x += tab_width + border;
