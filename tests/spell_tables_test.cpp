@@ -724,6 +724,8 @@ const Deliberate deliberate[] = {
 	{"arcane", "Eyebite",                  "duration",     "0/0/rd."},
 	// The rule book says "Special"; the rules cast it as a free action.
 	{"arcane", "Feather Fall",             "casting time", "free"},
+	// The facts give eight hours, the casting time of identify; the spell is cast in one action.
+	{"arcane", "Analyze Dweomer",          "casting time", "1a"},
 };
 
 // The deliberate value of that column, or null when the column follows the facts.
