@@ -370,7 +370,6 @@ int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, 
 				widths[label] = w;
 			}
 		}
-		fl_close_display();
 	}
 	const int extra_space = 10, border = 2;
 	int x = tabs_x + Fl::box_dx(FL_THIN_UP_BOX);

@@ -72,7 +72,8 @@ void remove_directory(const std::string &path);
 
 // The x of the middle of tab index of a row of tabs that begins at tabs_x, whose
 // pages carry labels in labelsize 8, measured as the toolkit lays them out (once,
-// on the first run's display: every virtual display has the same fonts).
+// on the first run's display, which the toolkit keeps open: every virtual display
+// has the same fonts).
 int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, int index, int tabs_x = 0);
 // The labels of the main window's pages and of the sheet's inner pages.
 extern const std::vector<std::string> main_tab_labels;
