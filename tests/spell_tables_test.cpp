@@ -1,5 +1,5 @@
 // The spell tables as a game master's quick reference: extent, names and level
-// columns, every column inside its vocabulary, the stated counts, pages in book
+// columns, every column inside its vocabulary, the known counts, pages in book
 // order, effects, and agreement with the rule-book facts of every spell.
 #include "spells/spell_tables.h"
 
@@ -238,9 +238,9 @@ TEST(SpellTables, OnlyTheDivineProtectionFromElementsHasEmptyComponents)
 		EXPECT_EQ(*row->components == 0, std::string(row->name) == "Protection From Elements") << row->name;
 }
 
-// ---- Rows given whole ----
+// ---- Reference rows, fixed in every column ----
 
-struct GivenDivineRow {
+struct ReferenceDivineRow {
 	const char *name, *components, *casting_time, *range;
 	int base, per_level;
 	const char *unit, *save, *resistance, *effect, *page;
@@ -248,14 +248,14 @@ struct GivenDivineRow {
 	std::map<std::string, int> domains;
 };
 
-struct GivenArcaneRow {
+struct ReferenceArcaneRow {
 	const char *name, *school, *components, *range, *casting_time;
 	int base, per_level;
 	const char *unit, *save, *resistance, *effect, *page;
 	int level;
 };
 
-const GivenDivineRow given_divine_rows[] = {
+const ReferenceDivineRow reference_divine_rows[] = {
 	// name                 comps   cast      range     b  p   unit       save         resist effect                                             page    cl 2nd domains
 	{"Aid",                 "VSDF", "1a",     "Touch",  0, 1,  "min",     "None",      "Yes", "+1 attack (morale), +1 save fear, +1d8 temp. hp", "P172", 2, 2, {{"Good", 2}, {"Luck", 2}}},
 	{"Summon Monster IX",   "VS",   "1Fa",    "Close",  0, 1,  "rd",      "None",      "No",  "1+ outsiders, max. 30' apart",                    "P259", 9, 9, {{"Chaos", 9}, {"Evil", 9}, {"Good", 9}, {"Law", 9}}},
@@ -265,7 +265,7 @@ const GivenDivineRow given_divine_rows[] = {
 	{"Cure Minor Wounds",   "VS",   "1a",     "Touch",  0, 0,  "Instant", "Will Half", "Yes", "Cures 1 point of damage",                         "P190", 0, 0, {}},
 };
 
-const GivenArcaneRow given_arcane_rows[] = {
+const ReferenceArcaneRow reference_arcane_rows[] = {
 	// name               school comps  range       cast  b   p   unit     save        resist effect                                         page   level
 	{"Alter Self",        "Tra", "VS",  "Personal", "1a", 0,  10, "min",   "None",     "No",  "As change self, plus more drastic changes.",  "172", 2},
 	{"Endure Elements",   "Abj", "VS",  "Touch",    "1a", 24, 0,  "hr.",   "None",     "Yes", "Ignores 5 damage / rd from one energy type.", "199", 1},
@@ -274,56 +274,56 @@ const GivenArcaneRow given_arcane_rows[] = {
 	{"Acid Fog",          "Con", "VSM", "Medium",   "1a", 0,  1,  "rd.",   "None",     "Yes", "Fog deals acid damage.",                      "172", 6},
 };
 
-TEST(SpellTables, DivineRowsGivenWholeAreExactlyAsGiven)
+TEST(SpellTables, DivineReferenceRowsHoldEveryColumnExactly)
 {
-	for (const GivenDivineRow &given : given_divine_rows) {
-		SCOPED_TRACE(given.name);
-		const DivineSpell *row = divine_row(given.name);
+	for (const ReferenceDivineRow &reference : reference_divine_rows) {
+		SCOPED_TRACE(reference.name);
+		const DivineSpell *row = divine_row(reference.name);
 		ASSERT_NE(row, nullptr);
-		EXPECT_STREQ(row->components, given.components);
-		EXPECT_STREQ(row->casting_time, given.casting_time);
-		EXPECT_STREQ(row->range, given.range);
-		EXPECT_EQ(row->duration_base, given.base);
-		EXPECT_EQ(row->duration_per_level, given.per_level);
-		EXPECT_STREQ(row->duration_unit, given.unit);
-		EXPECT_STREQ(row->save, given.save);
-		EXPECT_STREQ(row->spell_resistance, given.resistance);
-		EXPECT_STREQ(row->effect, given.effect);
-		EXPECT_STREQ(row->page, given.page);
-		EXPECT_EQ(row->levels[0], given.cleric);
-		EXPECT_EQ(row->levels[1], given.second);
+		EXPECT_STREQ(row->components, reference.components);
+		EXPECT_STREQ(row->casting_time, reference.casting_time);
+		EXPECT_STREQ(row->range, reference.range);
+		EXPECT_EQ(row->duration_base, reference.base);
+		EXPECT_EQ(row->duration_per_level, reference.per_level);
+		EXPECT_STREQ(row->duration_unit, reference.unit);
+		EXPECT_STREQ(row->save, reference.save);
+		EXPECT_STREQ(row->spell_resistance, reference.resistance);
+		EXPECT_STREQ(row->effect, reference.effect);
+		EXPECT_STREQ(row->page, reference.page);
+		EXPECT_EQ(row->levels[0], reference.cleric);
+		EXPECT_EQ(row->levels[1], reference.second);
 		for (int column = FIRST_DOMAIN_COLUMN; column < DIVINE_LEVEL_COLUMNS; column++) {
-			auto domain = given.domains.find(domain_of_column(column));
-			EXPECT_EQ(row->levels[column], domain == given.domains.end() ? 0 : domain->second)
+			auto domain = reference.domains.find(domain_of_column(column));
+			EXPECT_EQ(row->levels[column], domain == reference.domains.end() ? 0 : domain->second)
 				<< domain_of_column(column);
 		}
 	}
 }
 
-TEST(SpellTables, ArcaneRowsGivenWholeAreExactlyAsGiven)
+TEST(SpellTables, ArcaneReferenceRowsHoldEveryColumnExactly)
 {
-	for (const GivenArcaneRow &given : given_arcane_rows) {
-		SCOPED_TRACE(given.name);
-		const ArcaneSpell *row = arcane_row(given.name);
+	for (const ReferenceArcaneRow &reference : reference_arcane_rows) {
+		SCOPED_TRACE(reference.name);
+		const ArcaneSpell *row = arcane_row(reference.name);
 		ASSERT_NE(row, nullptr);
-		EXPECT_STREQ(row->school, given.school);
-		EXPECT_STREQ(row->components, given.components);
-		EXPECT_STREQ(row->range, given.range);
-		EXPECT_STREQ(row->casting_time, given.casting_time);
-		EXPECT_EQ(row->duration_base, given.base);
-		EXPECT_EQ(row->duration_per_level, given.per_level);
-		EXPECT_STREQ(row->duration_unit, given.unit);
-		EXPECT_STREQ(row->save, given.save);
-		EXPECT_STREQ(row->spell_resistance, given.resistance);
-		EXPECT_STREQ(row->effect, given.effect);
-		EXPECT_STREQ(row->page, given.page);
-		EXPECT_EQ(row->level, given.level);
+		EXPECT_STREQ(row->school, reference.school);
+		EXPECT_STREQ(row->components, reference.components);
+		EXPECT_STREQ(row->range, reference.range);
+		EXPECT_STREQ(row->casting_time, reference.casting_time);
+		EXPECT_EQ(row->duration_base, reference.base);
+		EXPECT_EQ(row->duration_per_level, reference.per_level);
+		EXPECT_STREQ(row->duration_unit, reference.unit);
+		EXPECT_STREQ(row->save, reference.save);
+		EXPECT_STREQ(row->spell_resistance, reference.resistance);
+		EXPECT_STREQ(row->effect, reference.effect);
+		EXPECT_STREQ(row->page, reference.page);
+		EXPECT_EQ(row->level, reference.level);
 	}
 }
 
-// ---- Stated counts ----
+// ---- Known counts ----
 
-TEST(SpellTables, DivineClericLevelCountsAreAsStated)
+TEST(SpellTables, DivineClericLevelCountsAreKnown)
 {
 	const int expected[10] = {117, 33, 30, 36, 24, 25, 18, 13, 13, 9};
 	int counts[10] = {};
@@ -349,7 +349,7 @@ TEST(SpellTables, SecondClassColumnEqualsClericLevelButForPositiveEnergyRay)
 	EXPECT_EQ(divine_row("Positive Energy Ray")->levels[0], 1);
 }
 
-TEST(SpellTables, DivineRowsPerDomainAreAsStated)
+TEST(SpellTables, DivineRowsPerDomainAreKnown)
 {
 	const int expected[DOMAIN_COUNT] = {9, 9, 5, 6, 9, 1, 4, 9, 9, 0, 4, 9, 9, 0, 9, 3, 9, 9, 1, 9, 9, 9, 3, 9, 2,
 		0, 0, 9, 9, 9, 0, 9, 9, 9, 9, 1};
@@ -378,7 +378,7 @@ TEST(SpellTables, SixteenDivineRowsHaveNoLevelAtAll)
 	EXPECT_EQ(found, expected);
 }
 
-TEST(SpellTables, ArcaneLevelCountsAndTheSixteenLevelZeroRowsAreAsStated)
+TEST(SpellTables, ArcaneLevelCountsAndTheSixteenLevelZeroRows)
 {
 	const int expected[10] = {16, 45, 40, 41, 38, 39, 35, 28, 26, 22};
 	int counts[10] = {};
@@ -396,7 +396,7 @@ TEST(SpellTables, ArcaneLevelCountsAndTheSixteenLevelZeroRowsAreAsStated)
 	EXPECT_EQ(level_zero, expected_zero);
 }
 
-TEST(SpellTables, ArcaneSchoolCountsAreAsStated)
+TEST(SpellTables, ArcaneSchoolCountsAreKnown)
 {
 	const std::map<std::string, int> expected = {{"Tra", 73}, {"Con", 49}, {"Ill", 45}, {"Abj", 42}, {"Evo", 39},
 		{"Div", 25}, {"Enc", 25}, {"Nec", 24}, {"Uni", 8}};
@@ -406,7 +406,7 @@ TEST(SpellTables, ArcaneSchoolCountsAreAsStated)
 	EXPECT_EQ(counts, expected);
 }
 
-TEST(SpellTables, DurationFormCountsAreAsStated)
+TEST(SpellTables, DurationFormCountsAreKnown)
 {
 	std::map<std::string, int> divine, arcane;
 	for (const DivineSpell *row = divine_spells; row->name; row++)
@@ -710,9 +710,9 @@ struct Deliberate {
 };
 
 const Deliberate deliberate[] = {
-	// Given whole: the row reads "VS" although the facts offer a focus or divine focus.
+	// A reference row: it reads "VS" although the facts offer a focus or divine focus.
 	{"divine", "Summon Monster IX",        "components",   "VS"},
-	// Given whole with empty components.
+	// A reference row with empty components.
 	{"divine", "Protection From Elements", "components",   ""},
 	// The divine counts hold two more per-level durations than the discharge rule leaves; these
 	// two keep their time, which is what a game master needs to know about a geas or stoneskin.
@@ -720,7 +720,7 @@ const Deliberate deliberate[] = {
 	{"divine", "Stoneskin",                "duration",     "0/10/min"},
 	// The facts' save is cut short ("Will"); the rules give a harmless Fortitude save.
 	{"divine", "Virtue",                   "save",         "Fort Neg"},
-	// Given as the bare unit "rd." (one round per three levels does not fit the encoding).
+	// Kept as the bare unit "rd.": one round per three levels does not fit the encoding.
 	{"arcane", "Eyebite",                  "duration",     "0/0/rd."},
 	// The rule book says "Special"; the rules cast it as a free action.
 	{"arcane", "Feather Fall",             "casting time", "free"},
