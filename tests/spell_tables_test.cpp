@@ -712,7 +712,7 @@ struct Deliberate {
 const Deliberate deliberate[] = {
 	// A reference row: it reads "VS" although the facts offer a focus or divine focus.
 	{"divine", "Summon Monster IX",        "components",   "VS"},
-	// A reference row with empty components.
+	// The one divine row whose components are an empty text.
 	{"divine", "Protection From Elements", "components",   ""},
 	// The divine counts hold two more per-level durations than the discharge rule leaves; these
 	// two keep their time, which is what a game master needs to know about a geas or stoneskin.
