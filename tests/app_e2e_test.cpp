@@ -1,6 +1,7 @@
 // The built program in its own window, driven as a person would: first start,
 // "Qk Save" and a restart, the debug switch, Escape on every page, closing.
-#include "support/e2e.h"
+#include "support/layout.h"
+#include "support/program_test.h"
 
 #include <cstring>
 #include <fstream>
@@ -9,48 +10,15 @@
 
 namespace {
 
-const int SYSTEM_PAGE = 2;
-const int QUICK_SAVE_X = 256 + 25, QUICK_SAVE_Y = 42 + 10;
-const int DEBUG_X = 66 + 10, DEBUG_Y = 110 + 10;
-
-class Program : public ::testing::Test {
+class Program : public ProgramTest {
 protected:
-	VirtualDisplay display;
-	std::string directory;
-	ProgramRun run;
-
-	void SetUp() override
-	{
-		display = start_virtual_display();
-		ASSERT_FALSE(display.name.empty()) << "no virtual X server";
-		directory = make_temp_directory();
-	}
-
-	void TearDown() override
-	{
-		kill_program(run);
-		stop_virtual_display(display);
-		remove_directory(directory);
-	}
-
-	void start()
-	{
-		run = start_program(display, directory);
-		ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
-	}
-
-	std::string path(const char *name) const
-	{
-		return directory + "/" + name;
-	}
-
 	// Switches the debug trace on and off and waits for the trace of the second
 	// switch: proof that every event sent before it has been handled.
 	void round_trip_through_debug_switch()
 	{
 		click_main_tab(run, SYSTEM_PAGE);
-		click(run, DEBUG_X, DEBUG_Y);
-		click(run, DEBUG_X, DEBUG_Y);
+		click_box(run, debug_button_box);
+		click_box(run, debug_button_box);
 		ASSERT_TRUE(wait_for_output(run, "dASD: 0\n")) << read_file(run.stdout_path);
 	}
 };
@@ -69,7 +37,7 @@ TEST_F(Program, QuickSaveWritesTheThreeFilesAndARestartReadsThemBack)
 {
 	start();
 	click_main_tab(run, SYSTEM_PAGE);
-	click(run, QUICK_SAVE_X, QUICK_SAVE_Y);
+	click_box(run, quick_save_button_box);
 	ASSERT_TRUE(wait_until([&] {
 		return read_file(path("test.pty")).size() == 26360 && read_file(path("test.mon")).size() == 26360
 			&& read_file(path("test.xta")).size() == 60;
@@ -94,7 +62,7 @@ TEST_F(Program, QuickSaveWritesTheThreeFilesAndARestartReadsThemBack)
 	start();
 	ASSERT_EQ(0, remove(path("test.pty").c_str()));
 	click_main_tab(run, SYSTEM_PAGE);
-	click(run, QUICK_SAVE_X, QUICK_SAVE_Y);
+	click_box(run, quick_save_button_box);
 	ASSERT_TRUE(wait_until([&] { return read_file(path("test.pty")).size() == 26360; }));
 	EXPECT_TRUE(read_file(path("test.pty")) == party) << "the restart read the party file back";
 }
@@ -103,8 +71,8 @@ TEST_F(Program, DebugSwitchOnPrintsNothingAndOffPrintsTheNewValue)
 {
 	start();
 	click_main_tab(run, SYSTEM_PAGE);
-	click(run, DEBUG_X, DEBUG_Y);
-	click(run, DEBUG_X, DEBUG_Y);
+	click_box(run, debug_button_box);
+	click_box(run, debug_button_box);
 	ASSERT_TRUE(wait_for_output(run, "dASD: 0\n"));
 	EXPECT_EQ(read_file(run.stdout_path), "dASD: 0\n");
 }

@@ -2,7 +2,8 @@
 // player, rename it and change its hit points, "Accept", see the name in the
 // menus, "Qk Save", and find exactly those changes in the party file.
 #include "roster/character_record.h"
-#include "support/e2e.h"
+#include "support/layout.h"
+#include "support/program_test.h"
 #include "support/records.h"
 #include "support/window_area.h"
 
@@ -13,43 +14,8 @@
 
 namespace {
 
-const int EDIT_PAGE = 1, SYSTEM_PAGE = 2, SESSION_LOGS_PAGE = 4;
-// Window coordinates of the widgets used here: the middle of each, or its box.
-const int PLAYER_CHOICE[4] = {26, 30, 70, 20};
-const int LOG_CHOICE[4] = {250, 172, 66, 20};
-const int NAME_X = 36 + 40, NAME_Y = 80 + 10;
-const int HITS_MAX_X = 230 + 15, HITS_MAX_Y = 80 + 10;
-const int ACCEPT_X = 215 + 22, ACCEPT_Y = 30 + 10;
-const int CANCEL_X = 270 + 22, CANCEL_Y = 30 + 10;
-const int QUICK_SAVE_X = 256 + 25, QUICK_SAVE_Y = 42 + 10;
-const int DEBUG_X = 66 + 10, DEBUG_Y = 110 + 10;
-const int LOG_SAVE_X = 3 + 27, LOG_SAVE_Y = 196 + 10;
-
-class EditPage : public ::testing::Test {
+class EditPage : public ProgramTest {
 protected:
-	VirtualDisplay display;
-	std::string directory;
-	ProgramRun run;
-
-	void SetUp() override
-	{
-		display = start_virtual_display();
-		ASSERT_FALSE(display.name.empty()) << "no virtual X server";
-		directory = make_temp_directory();
-	}
-
-	void TearDown() override
-	{
-		kill_program(run);
-		stop_virtual_display(display);
-		remove_directory(directory);
-	}
-
-	std::string path(const char *name) const
-	{
-		return directory + "/" + name;
-	}
-
 	// How often the trace holds a line so far.
 	size_t trace_count(const std::string &line) const
 	{
@@ -66,10 +32,10 @@ protected:
 		return wait_until([&] { return trace_count(line) >= times; });
 	}
 
-	// Replaces the text of the input at (x, y) by typing.
-	void retype(int x, int y, const std::string &text)
+	// Replaces the text of an input by typing.
+	void retype(const Box &input, const std::string &text)
 	{
-		click(run, x, y);
+		click_box(run, input);
 		key(run, "ctrl+a");
 		type_text(run, text);
 	}
@@ -77,7 +43,7 @@ protected:
 	// What the "Plyr:" box shows.
 	std::vector<long> player_box() const
 	{
-		return window_area(run, PLAYER_CHOICE[0], PLAYER_CHOICE[1], PLAYER_CHOICE[2], PLAYER_CHOICE[3]);
+		return window_area(run, player_choice_box.x, player_choice_box.y, player_choice_box.w, player_choice_box.h);
 	}
 
 	// Waits until the "Plyr:" box shows none of the earlier looks and returns what it shows.
@@ -93,7 +59,7 @@ protected:
 
 	void pick_player(int index)
 	{
-		pick_choice_item(run, PLAYER_CHOICE[0], PLAYER_CHOICE[1], PLAYER_CHOICE[2], PLAYER_CHOICE[3], index, PLAYER_COUNT);
+		pick_item(run, player_choice_box, index, PLAYER_COUNT);
 	}
 };
 
@@ -103,29 +69,28 @@ TEST_F(EditPage, AnAcceptedEditReachesTheMenusAndThePartyFile)
 	for (int i = 0; i < PLAYER_COUNT; i++)
 		party.push_back(crafted_record(i));
 	write_bytes(path("test.pty"), party.data(), party.size() * sizeof(CharacterRecord));
-	run = start_program(display, directory);
-	ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
+	start();
 
 	click_main_tab(run, SYSTEM_PAGE);
-	click(run, DEBUG_X, DEBUG_Y);
+	click_box(run, debug_button_box);
 	click_main_tab(run, EDIT_PAGE);
 	std::vector<long> unpicked = player_box();
 	pick_player(2);
 	ASSERT_TRUE(wait_for_trace("dAE: 2\n", 1)) << read_file(run.stdout_path);
 	std::vector<long> old_name = player_box_unlike({unpicked});
-	retype(NAME_X, NAME_Y, "Gimli son of Gloin the Dwarf");
-	retype(HITS_MAX_X, HITS_MAX_Y, "88");
-	click(run, ACCEPT_X, ACCEPT_Y);
+	retype(name_input_box, "Gimli son of Gloin the Dwarf");
+	retype(hits_max_input_box, "88");
+	click_box(run, accept_button_box);
 	pick_player(2);
 	ASSERT_TRUE(wait_for_trace("dAE: 2\n", 2)) << "the menu opens again after Accept\n" << read_file(run.stdout_path);
 	std::vector<long> new_name = player_box_unlike({unpicked, old_name});
 	EXPECT_NE(new_name, old_name) << "\"Plyr:\" shows the new name, not the old one";
 	EXPECT_NE(new_name, unpicked) << "\"Plyr:\" shows a name";
-	click(run, CANCEL_X, CANCEL_Y);
+	click_box(run, cancel_button_box);
 
 	click_main_tab(run, SESSION_LOGS_PAGE);
-	pick_choice_item(run, LOG_CHOICE[0], LOG_CHOICE[1], LOG_CHOICE[2], LOG_CHOICE[3], 2, PLAYER_COUNT);
-	click(run, LOG_SAVE_X, LOG_SAVE_Y);
+	pick_item(run, log_choice_box, 2, PLAYER_COUNT);
+	click_box(run, log_save_button_box);
 	// The name keeps its first 18 characters; "Accept" never writes byte 18, so
 	// the file's own byte there stays and becomes part of the listed name.
 	std::string log_name = std::string("Gimli son of Gloin") + party[2].name[18] + ".log";
@@ -134,7 +99,7 @@ TEST_F(EditPage, AnAcceptedEditReachesTheMenusAndThePartyFile)
 	EXPECT_TRUE(wait_until([&] { return file_exists(directory + "/" + log_name); }));
 
 	click_main_tab(run, SYSTEM_PAGE);
-	click(run, QUICK_SAVE_X, QUICK_SAVE_Y);
+	click_box(run, quick_save_button_box);
 	std::vector<CharacterRecord> expected = party;
 	CharacterRecord &edited = expected[2];
 	edited = accepted_image(party[2]);

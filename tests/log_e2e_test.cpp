@@ -1,7 +1,8 @@
 // The built program with its clock fixed by libfaketime, driven as a person
 // would: the title of a page switch, and a whole session logged for a player,
 // saved, and carried into the party file by "Qk Save".
-#include "support/e2e.h"
+#include "support/layout.h"
+#include "support/program_test.h"
 
 #include "roster/character_record.h"
 
@@ -13,19 +14,6 @@
 #include <string>
 
 namespace {
-
-const int SESSION_LOGS_PAGE = 4, SYSTEM_PAGE = 2;
-const int QUICK_SAVE_X = 256 + 25, QUICK_SAVE_Y = 42 + 10;
-
-// The widgets of the "Session Logs" page: x, y, w, h.
-struct Box {
-	int x, y, w, h;
-};
-const Box log_choice_box      = {250, 172, 66, 20};
-const Box action_choice_box   = {49,  172, 81, 20};
-const Box damage_counter_box  = {168, 172, 44, 20};
-const Box log_line_input_box  = {71,  196, 246, 20};
-const Box log_save_button_box = {3,   196, 55, 20};
 
 enum Action { ACCEPT = 0, UPDATE_LINE = 1, NEW_DAY = 2, NEW_SESSION = 3 };
 
@@ -82,25 +70,12 @@ void craft_party(CharacterRecord party[PLAYER_COUNT])
 	strcpy(party[3].name, "Aria");
 }
 
-class LoggedSession : public ::testing::Test {
+class LoggedSession : public ProgramTest {
 protected:
-	VirtualDisplay display;
-	std::string directory;
-	ProgramRun run;
-
 	void SetUp() override
 	{
 		ASSERT_FALSE(libfaketime_path().empty()) << "libfaketime is not installed";
-		display = start_virtual_display();
-		ASSERT_FALSE(display.name.empty()) << "no virtual X server";
-		directory = make_temp_directory();
-	}
-
-	void TearDown() override
-	{
-		kill_program(run);
-		stop_virtual_display(display);
-		remove_directory(directory);
+		ProgramTest::SetUp();
 	}
 
 	void start_at(const std::string &moment)
@@ -114,11 +89,6 @@ protected:
 		close_window(run);
 		EXPECT_EQ(wait_for_exit(run), 0);
 		EXPECT_EQ(read_file(run.stderr_path), "");
-	}
-
-	std::string path(const std::string &name) const
-	{
-		return directory + "/" + name;
 	}
 };
 
@@ -155,7 +125,7 @@ TEST_F(LoggedSession, ASessionReachesTheLogFileAndQuickSaveCarriesItIntoTheParty
 	start_at("2002-03-01 20:15:00");
 
 	click_main_tab(run, SESSION_LOGS_PAGE);
-	pick_choice_item(run, log_choice_box.x, log_choice_box.y, log_choice_box.w, log_choice_box.h, 3, 10);
+	pick_item(run, log_choice_box, 3, 10);
 	click(run, log_line_input_box.x + 60, log_line_input_box.y + 10);
 	type_text(run, "Goblin ambush at the ford");
 	const Box &counter = damage_counter_box;
@@ -176,7 +146,7 @@ TEST_F(LoggedSession, ASessionReachesTheLogFileAndQuickSaveCarriesItIntoTheParty
 		<< "Aria.log holds:\n" << read_file(path("Aria.log"));
 
 	click_main_tab(run, SYSTEM_PAGE);
-	click(run, QUICK_SAVE_X, QUICK_SAVE_Y);
+	click_box(run, quick_save_button_box);
 	CharacterRecord expected[PLAYER_COUNT];
 	memcpy(expected, party, sizeof party);
 	expected[3].hits_cur = 18;

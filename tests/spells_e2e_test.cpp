@@ -1,7 +1,8 @@
 // The "Spells" page of the built program, driven as a game master would: the
 // level counter on the System page, a class, a domain, a typed name, clicks in
 // the spell list; the trace on standard output and screenshots of the page.
-#include "support/e2e.h"
+#include "support/layout.h"
+#include "support/program_test.h"
 
 #include <gtest/gtest.h>
 // After the test framework: the toolkit's drawing header brings in X11's macros.
@@ -14,16 +15,12 @@
 
 namespace {
 
-const int SYSTEM_PAGE = 2, SPELLS_PAGE = 3;
-const int DEBUG_X = 66 + 10, DEBUG_Y = 110 + 10;
 // The simple counter steps down in its left fifth and up in its right fifth.
-const int COUNTER_DOWN_X = 69 + 4, COUNTER_Y = 133 + 9;
-const int CLASS_X = 33, DOMAIN_X = 137, CHOICE_Y = 30, CLASS_W = 60, DOMAIN_W = 65, CHOICE_H = 20;
+const int COUNTER_DOWN_X = max_spell_level_box.x + 4, COUNTER_Y = max_spell_level_box.y + max_spell_level_box.h / 2;
 const int CLASS_ITEMS = 3, DOMAIN_ITEMS = 36;
 const int CLERIC = 0, MAGE = 1, SORCEROR = 2, DEATH = 7;
-const int NAME_X = 237 + 40, NAME_Y = 30 + 10;
-const int LIST_X = 3, LIST_Y = 54, LIST_W = 117, LIST_H = 162;
-const int DETAIL_X = 123, DETAIL_W = 194;
+const int LIST_X = spell_list_box.x, LIST_Y = spell_list_box.y, LIST_W = spell_list_box.w, LIST_H = spell_list_box.h;
+const int DETAIL_X = spell_detail_box.x, DETAIL_W = spell_detail_box.w;
 // The lists' frame: the toolkit's default down box, two pixels wide.
 const int FRAME = 2;
 
@@ -43,42 +40,28 @@ int colours_inside_list(const std::string &path, int list_x)
 	return colours;
 }
 
-class SpellsPage : public ::testing::Test {
+class SpellsPage : public ProgramTest {
 protected:
-	VirtualDisplay display;
-	std::string directory;
-	ProgramRun run;
-
 	void SetUp() override
 	{
-		display = start_virtual_display();
-		ASSERT_FALSE(display.name.empty()) << "no virtual X server";
-		directory = make_temp_directory();
-		run = start_program(display, directory);
-		ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
-	}
-
-	void TearDown() override
-	{
-		kill_program(run);
-		stop_virtual_display(display);
-		remove_directory(directory);
+		ProgramTest::SetUp();
+		start();
 	}
 
 	void switch_debug_on()
 	{
 		click_main_tab(run, SYSTEM_PAGE);
-		click(run, DEBUG_X, DEBUG_Y);
+		click_box(run, debug_button_box);
 	}
 
 	void pick_class(int index)
 	{
-		pick_choice_item(run, CLASS_X, CHOICE_Y, CLASS_W, CHOICE_H, index, CLASS_ITEMS);
+		pick_item(run, class_choice_box, index, CLASS_ITEMS);
 	}
 
 	void pick_domain(int index)
 	{
-		pick_choice_item(run, DOMAIN_X, CHOICE_Y, DOMAIN_W, CHOICE_H, index, DOMAIN_ITEMS);
+		pick_item(run, domain_choice_box, index, DOMAIN_ITEMS);
 	}
 
 	// Clicks the middle of a line of the spell list, counted from 1.
@@ -153,7 +136,7 @@ TEST_F(SpellsPage, ClericCounterDomainNameAndClicksShowTheirTraceAndTheDetails)
 	expect_trace("dASS:     Level: 2 (3)");
 	EXPECT_TRUE(shot_until("header", DETAIL_X, true)) << "a clicked header empties the details";
 
-	click(run, NAME_X, NAME_Y);
+	click_box(run, spell_search_input_box);
 	type_text(run, "cure");
 	expect_trace("dASN: cure");
 	click_list_line(3);
@@ -179,11 +162,11 @@ TEST_F(SpellsPage, MageLocksTheDomainChoiceAndSorcerorReadsTheArcaneTable)
 	click_main_tab(run, SPELLS_PAGE);
 	pick_class(MAGE);
 	expect_trace("dASC: 1");
-	click(run, DOMAIN_X + DOMAIN_W / 2, CHOICE_Y + CHOICE_H / 2);
+	click_box(run, domain_choice_box);
 	pick_class(SORCEROR);
 	expect_trace("dASC: 2");
-	click(run, DOMAIN_X + DOMAIN_W / 2, CHOICE_Y + CHOICE_H / 2);
-	click(run, NAME_X, NAME_Y);
+	click_box(run, domain_choice_box);
+	click_box(run, spell_search_input_box);
 	type_text(run, "daz");
 	expect_trace("dASN: daz");
 	click_list_line(1);

@@ -1,0 +1,41 @@
+// Where the widgets the end-to-end tests use stand in the window: x, y, w, h as
+// the layout gives them, and the pages by their tab.
+#pragma once
+
+#include "support/e2e.h"
+
+struct Box {
+	int x, y, w, h;
+};
+
+enum Page { ACTIONS_PAGE = 0, EDIT_PAGE = 1, SYSTEM_PAGE = 2, SPELLS_PAGE = 3, SESSION_LOGS_PAGE = 4 };
+
+// Edit page
+const Box player_choice_box         = {26,  30,  70,  20};
+const Box monster_choice_box        = {130, 30,  70,  20};
+const Box accept_button_box         = {215, 30,  45,  20};
+const Box cancel_button_box         = {270, 30,  45,  20};
+const Box name_input_box            = {36,  80,  80,  20};
+const Box hits_max_input_box        = {230, 80,  30,  20};
+// System page
+const Box quick_save_button_box     = {256, 42,  51,  20};
+const Box debug_button_box          = {66,  110, 21,  21};
+const Box max_spell_level_box       = {69,  133, 45,  18};
+// Spells page
+const Box class_choice_box          = {33,  30,  60,  20};
+const Box domain_choice_box         = {137, 30,  65,  20};
+const Box spell_search_input_box    = {237, 30,  81,  20};
+const Box spell_list_box            = {3,   54,  117, 162};
+const Box spell_detail_box          = {123, 54,  194, 162};
+// Session Logs page
+const Box log_browser_box           = {3,   29,  315, 139};
+const Box log_line_input_box        = {71,  196, 246, 20};
+const Box damage_counter_box        = {168, 172, 44,  20};
+const Box log_save_button_box       = {3,   196, 55,  20};
+const Box log_choice_box            = {250, 172, 66,  20};
+const Box action_choice_box         = {49,  172, 81,  20};
+
+// Clicks the middle of a widget.
+void click_box(const ProgramRun &run, const Box &box);
+// Opens a choice and picks its item at index, of item_count items.
+void pick_item(const ProgramRun &run, const Box &box, int index, int item_count);
