@@ -1,0 +1,303 @@
+// Every save of the built program, the three roster files by "Qk Save" and a
+// session log by its "Save", under the faults of a real disk: the write failing,
+// writes coming back short, the disk filling up, the flush failing, the process
+// killed between writing and renaming. The file on disk before the save stays
+// whole each time, and the program goes on with its data in memory: the next
+// save, with the fault gone, writes exactly what it had loaded.
+#include "support/e2e.h"
+#include "support/records.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#ifndef GORM_FAULT_SHIM
+#define GORM_FAULT_SHIM "libgorm_fault_shim.so"
+#endif
+
+namespace {
+
+const int SYSTEM_PAGE = 2, SESSION_LOGS_PAGE = 4;
+const int QUICK_SAVE_X = 256 + 25, QUICK_SAVE_Y = 42 + 10;
+const int LOG_SAVE_X = 3 + 25, LOG_SAVE_Y = 196 + 10;
+// A point of the face of "Save", clear of its label.
+const int LOG_SAVE_FACE_X = 3 + 8, LOG_SAVE_FACE_Y = 196 + 5;
+const int LOG_CHOICE_X = 250, LOG_CHOICE_Y = 172, LOG_CHOICE_W = 66, LOG_CHOICE_H = 20;
+const int LOG_INPUT_X = 71 + 60, LOG_INPUT_Y = 196 + 10;
+const int ACTION_X = 49, ACTION_Y = 172, ACTION_W = 81, ACTION_H = 20;
+
+// Which save a case aims at.
+enum SavePath { QUICK_SAVE, LOG_SAVE };
+
+struct SavedFile {
+	const char *name;
+	SavePath path;
+};
+
+const SavedFile saved_files[] = {
+	// name             saved by
+	{"test.pty",        QUICK_SAVE},
+	{"test.mon",        QUICK_SAVE},
+	{"test.xta",        QUICK_SAVE},
+	{"Brakka-0.log",    LOG_SAVE},
+};
+
+// What a fault does to a save.
+enum Outcome { SAVE_FAILS, SAVE_SUCCEEDS, PROGRAM_KILLED };
+
+struct FaultCase {
+	const char *fault;
+	Outcome outcome;
+	const char *reason;
+};
+
+const FaultCase fault_cases[] = {
+	// fault                    outcome           what the program says
+	{"write-fails",             SAVE_FAILS,       "Input/output error"},
+	{"short-writes",            SAVE_SUCCEEDS,    ""},
+	{"disk-full",               SAVE_FAILS,       "No space left on device"},
+	{"fsync-fails",             SAVE_FAILS,       "Input/output error"},
+	{"killed-before-rename",    PROGRAM_KILLED,   ""},
+};
+
+std::string image_of(const void *data, size_t size)
+{
+	return std::string(static_cast<const char *>(data), size);
+}
+
+// Ten crafted records from first on, as the file that holds them.
+std::string crafted_side(int first)
+{
+	std::string image;
+	for (int k = 0; k < PLAYER_COUNT; k++) {
+		CharacterRecord record = crafted_record(first + k);
+		image += image_of(&record, sizeof record);
+	}
+	return image;
+}
+
+// Bytes of the given size that no save of the program writes.
+std::string stranger_bytes(size_t size, char seed)
+{
+	std::string bytes(size, '\0');
+	for (size_t i = 0; i < size; i++)
+		bytes[i] = (char)(seed + i * 13);
+	return bytes;
+}
+
+// The sanitizer options of this run, with the check that the sanitizer's library
+// comes first switched off: the fault library is loaded ahead of it.
+std::string sanitizer_options()
+{
+	const char *options = getenv("ASAN_OPTIONS");
+	std::string all = options ? options : "";
+	return "ASAN_OPTIONS=" + all + (all.empty() ? "" : ":") + "verify_asan_link_order=0";
+}
+
+std::string case_name(const SavedFile &file, const FaultCase &fault)
+{
+	return std::string(fault.fault) + " on " + file.name;
+}
+
+class SaveFaults : public ::testing::TestWithParam<std::tuple<SavedFile, FaultCase>> {
+protected:
+	VirtualDisplay display;
+	std::string directory;
+	std::string control;
+	ProgramRun run;
+	// Each file as the program loads it at start, and the different file that
+	// stands in its place on disk when a save is tried.
+	struct FileBytes {
+		std::string name, loaded, previous;
+	};
+	std::vector<FileBytes> files;
+
+	void SetUp() override
+	{
+		display = start_virtual_display();
+		ASSERT_FALSE(display.name.empty()) << "no virtual X server";
+		directory = make_temp_directory();
+		control = directory + ".fault";
+		std::string zeros(12, '\0'), noise = std::string(1, '\0') + std::string(11, 'x');
+		files = {
+			// name           loaded                                                              previous
+			{"test.pty",      crafted_side(0),                                                    stranger_bytes(10 * sizeof(CharacterRecord), 'p')},
+			{"test.mon",      crafted_side(10),                                                   stranger_bytes(10 * sizeof(CharacterRecord), 'm')},
+			{"test.xta",      "test.pty" + zeros + "test.mon" + zeros + "test.xta" + zeros,       "test.pty" + noise + "test.mon" + noise + "test.xta" + noise},
+			{"Brakka-0.log",  "New Session @ 01/03/2002 20:15\nGoblin ambush\nDam: 5 (Cur: 18)\n", "An older line\nand another\n"},
+		};
+		for (const FileBytes &file : files)
+			write(file.name, file.loaded);
+		set_fault("");
+	}
+
+	void TearDown() override
+	{
+		kill_program(run);
+		stop_virtual_display(display);
+		remove_directory(directory);
+		remove(control.c_str());
+	}
+
+	std::string path(const std::string &name) const
+	{
+		return directory + "/" + name;
+	}
+
+	void write(const std::string &name, const std::string &bytes)
+	{
+		std::ofstream(path(name), std::ios::binary | std::ios::trunc).write(bytes.data(), (std::streamsize)bytes.size());
+	}
+
+	const FileBytes &bytes_of(const std::string &name) const
+	{
+		for (const FileBytes &file : files)
+			if (file.name == name)
+				return file;
+		return files[0];
+	}
+
+	// Puts a fault on the files whose path holds target; an empty text puts none.
+	void set_fault(const std::string &text)
+	{
+		std::ofstream(control, std::ios::trunc) << text;
+	}
+
+	void start()
+	{
+		run = start_program(display, directory, {"LD_PRELOAD=" GORM_FAULT_SHIM, "GORM_FAULT_CONTROL=" + control,
+			sanitizer_options(), GORM_BINARY}, "/usr/bin/env");
+		ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
+	}
+
+	// Opens the log of the party's first player, the only log these tests save.
+	void open_log()
+	{
+		click_main_tab(run, SESSION_LOGS_PAGE);
+		pick_choice_item(run, LOG_CHOICE_X, LOG_CHOICE_Y, LOG_CHOICE_W, LOG_CHOICE_H, 0, 10);
+		EXPECT_TRUE(wait_until([&] { return pixel_color(run, LOG_SAVE_FACE_X, LOG_SAVE_FACE_Y) == 0xffff00; }))
+			<< "\"Save\" turns yellow once the log is open";
+	}
+
+	void press_save(SavePath save)
+	{
+		if (save == QUICK_SAVE)
+			click(run, QUICK_SAVE_X, QUICK_SAVE_Y);
+		else
+			click(run, LOG_SAVE_X, LOG_SAVE_Y);
+	}
+
+	// Brings the page of the save to the front, with the log open for a log save.
+	void go_to(SavePath save)
+	{
+		if (save == QUICK_SAVE)
+			click_main_tab(run, SYSTEM_PAGE);
+		else
+			open_log();
+	}
+
+	bool file_holds(const std::string &name, const std::string &bytes) const
+	{
+		return wait_until([&] { return read_file(path(name)) == bytes; });
+	}
+
+	// The names in the working directory that no save meant to leave there.
+	std::vector<std::string> leftovers() const
+	{
+		std::vector<std::string> names;
+		DIR *listing = opendir(directory.c_str());
+		if (!listing)
+			return names;
+		while (dirent *entry = readdir(listing)) {
+			std::string name = entry->d_name;
+			if (name != "." && name != ".." && name.find(".tmp") != std::string::npos)
+				names.push_back(name);
+		}
+		closedir(listing);
+		return names;
+	}
+
+	// After the program was killed at the rename: the file is the previous one,
+	// and a restart reads it whole.
+	void expect_killed_save_leaves_the_previous_file(const SavedFile &file)
+	{
+		const FileBytes &bytes = bytes_of(file.name);
+		EXPECT_EQ(wait_for_exit(run), -1) << "the program was killed at the rename";
+		EXPECT_TRUE(read_file(path(bytes.name)) == bytes.previous) << bytes.name << " is the previous file, whole";
+		set_fault("");
+		start();
+		go_to(file.path);
+		if (file.path == QUICK_SAVE) {
+			ASSERT_EQ(0, remove(path(bytes.name).c_str()));
+			press_save(QUICK_SAVE);
+			EXPECT_TRUE(file_holds(bytes.name, bytes.previous)) << "a restart read the previous " << bytes.name << " whole";
+			return;
+		}
+		click(run, LOG_INPUT_X, LOG_INPUT_Y);
+		type_text(run, "after the crash");
+		pick_choice_item(run, ACTION_X, ACTION_Y, ACTION_W, ACTION_H, 0, 4);
+		press_save(LOG_SAVE);
+		EXPECT_TRUE(file_holds(bytes.name, bytes.previous + "after the crash\n")) << "a restart read the previous log whole";
+	}
+
+	// The files the same save writes besides the one under a fault hold what was loaded.
+	void expect_the_other_files_saved_as_loaded(const SavedFile &file)
+	{
+		for (const SavedFile &other : saved_files) {
+			if (other.path != file.path || other.name == std::string(file.name))
+				continue;
+			EXPECT_TRUE(read_file(path(other.name)) == bytes_of(other.name).loaded) << other.name << " is saved as loaded";
+		}
+	}
+};
+
+TEST_P(SaveFaults, ThePreviousFileStaysWholeAndTheProgramKeepsItsData)
+{
+	const SavedFile &file = std::get<0>(GetParam());
+	const FaultCase &fault = std::get<1>(GetParam());
+	const FileBytes &bytes = bytes_of(file.name);
+	start();
+	go_to(file.path);
+	write(bytes.name, bytes.previous);
+	set_fault(std::string(fault.fault) + " " + bytes.name);
+	press_save(file.path);
+	if (fault.outcome == PROGRAM_KILLED) {
+		expect_killed_save_leaves_the_previous_file(file);
+		return;
+	}
+
+	std::string message = "gorm: cannot save " + bytes.name + ": " + fault.reason + "\n";
+	if (fault.outcome == SAVE_FAILS) {
+		ASSERT_TRUE(wait_until([&] { return read_file(run.stderr_path).find(message) != std::string::npos; }))
+			<< read_file(run.stderr_path);
+		EXPECT_TRUE(read_file(path(bytes.name)) == bytes.previous) << bytes.name << " is the previous file, whole";
+		EXPECT_TRUE(leftovers().empty()) << "a failed save leaves no temporary file: " << leftovers()[0];
+	} else {
+		EXPECT_TRUE(file_holds(bytes.name, bytes.loaded)) << "short writes still give the whole new file";
+	}
+	EXPECT_TRUE(is_running(run));
+
+	write(bytes.name, bytes.previous);
+	set_fault("");
+	press_save(file.path);
+	EXPECT_TRUE(file_holds(bytes.name, bytes.loaded)) << "the next save writes the data the program kept";
+	expect_the_other_files_saved_as_loaded(file);
+	EXPECT_EQ(read_file(run.stderr_path), fault.outcome == SAVE_FAILS ? message : "") << "nothing but the one message";
+	EXPECT_TRUE(is_running(run));
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySaveAndFault, SaveFaults,
+	::testing::Combine(::testing::ValuesIn(saved_files), ::testing::ValuesIn(fault_cases)),
+	[](const ::testing::TestParamInfo<SaveFaults::ParamType> &info) {
+		std::string name = case_name(std::get<0>(info.param), std::get<1>(info.param));
+		for (char &c : name)
+			if (!isalnum((unsigned char)c))
+				c = '_';
+		return name;
+	});
+
+}
