@@ -24,4 +24,35 @@ run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGORM_SANITIZE=ON
+
+# Fuzzing: both libFuzzer targets built with clang, each run for a minute on the
+# display of the suite, side by side. A finding is kept in build-fuzz/findings
+# and fails the suite.
+fuzz="$top/build-fuzz"
+# Runs one target for 60 seconds on its own growing corpus, seeded from fuzz/corpus.
+fuzz_for_a_minute() {
+	local target="$1" seeds="$top/fuzz/corpus/${1%_fuzz}"
+	mkdir -p "$fuzz/corpus/$target" "$fuzz/findings"
+	timeout 600 "$fuzz/fuzz/$target" -max_total_time=60 -timeout=30 -artifact_prefix="$fuzz/findings/$target-" \
+		"$fuzz/corpus/$target" "$seeds" >"$fuzz/$target.log" 2>&1
+}
+echo "=== build-fuzz"
+cmake -S "$top" -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORM_FUZZ=ON -DGORM_TESTS=OFF >/dev/null
+cmake --build "$fuzz" -j"$jobs" --target roster_fuzz log_fuzz
+targets=(roster_fuzz log_fuzz)
+pids=()
+for target in "${targets[@]}"; do
+	fuzz_for_a_minute "$target" &
+	pids+=($!)
+done
+for i in "${!targets[@]}"; do
+	target="${targets[$i]}"
+	if wait "${pids[$i]}"; then
+		echo "$target: $(grep -E '^Done [0-9]+ runs' "$fuzz/$target.log") without a finding"
+	else
+		echo "$target: FINDING (see $fuzz/$target.log and $fuzz/findings)"
+		tail -n 60 "$fuzz/$target.log"
+		status=1
+	fi
+done
 exit $status

@@ -1,0 +1,27 @@
+// The program's window for the fuzz targets: built once, reset before every input.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Builds the main window with every widget and shows it on the display of
+// $DISPLAY, in a fresh working directory of its own; the trace is switched on
+// and goes to nowhere.
+void build_fuzzed_program();
+// Enters the working directory, empties it and puts the roster, the file names
+// and every page back into their start-up state.
+void reset_fuzzed_program();
+// Goes back to the directory the run started in, where libFuzzer keeps its
+// corpus; a crash inside an input leaves its file in the working directory
+// unless -artifact_prefix names an absolute path.
+void leave_working_directory();
+// Lets the toolkit draw whatever changed.
+void draw_window();
+// Ends the run with a report on standard error when a promise is broken, so
+// that libFuzzer keeps the input as a finding.
+void require(bool promise, const std::string &what);
+
+// Writes bytes to a file of the working directory, replacing it.
+void write_file(const char *name, const void *data, size_t size);
+// The whole content of a file; false when it cannot be read.
+bool read_file(const char *name, std::string &content);

@@ -1,0 +1,193 @@
+// Fuzz target: a roster file of any length and content. The first byte picks
+// the file (0 party, 1 monsters, 2 extras, counted modulo 3), the rest is its
+// image. The image is loaded; the menus are refreshed; every record the image
+// reaches is shown, accepted, shown again, sorted and accepted; each player's
+// log is opened and saved; the roster is saved. Promises kept on the way:
+// loading replaces exactly the bytes the file holds; a file loaded and saved
+// untouched comes back byte for byte; "Accept" of an unchanged sheet stores
+// the record's own image; sorting leaves the named rows in level order; and
+// every saved roster file holds what memory holds.
+#include "fuzz_program.h"
+
+#include "editor/character_sheet.h"
+#include "editor/edit_page.h"
+#include "editor/spell_sort.h"
+#include "log/session_log.h"
+#include "log/session_log_page.h"
+#include "roster/character_record.h"
+#include "roster/roster_files.h"
+#include "support/records.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// The memory region that one kind of roster file fills.
+struct Region {
+	void *memory;
+	size_t size;
+	int first_record;
+};
+
+Region region_of(int kind)
+{
+	switch (kind) {
+	case PARTY_FILE: return {&roster[0], sizeof(CharacterRecord) * PLAYER_COUNT, 0};
+	case MONSTER_FILE: return {&roster[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT, FIRST_MONSTER};
+	default: return {roster_file_names, sizeof roster_file_names, -1};
+	}
+}
+
+std::string bytes_of(const void *data, size_t size)
+{
+	return std::string(static_cast<const char *>(data), size);
+}
+
+std::string file_name(int kind)
+{
+	return field_text(roster_file_names[kind - 1], FILE_NAME_SIZE);
+}
+
+// Keeps the saves inside the working directory: a "/" in a loaded file name
+// becomes "_". The harness's only change to what the program loaded.
+void keep_names_in_working_directory()
+{
+	char *names = &roster_file_names[0][0];
+	std::replace(names, names + sizeof roster_file_names, '/', '_');
+}
+
+// True when a name can be a file of the working directory.
+bool names_a_file(const std::string &name)
+{
+	return name != "" && name != "." && name != "..";
+}
+
+// The file that a save of kind wrote holds what memory holds.
+void require_saved(int kind)
+{
+	std::string name = file_name(kind), content;
+	if (!names_a_file(name))
+		return;
+	struct stat status;
+	require(stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) && read_file(name.c_str(), content),
+		"the save wrote " + name);
+	Region region = region_of(kind);
+	require(content == bytes_of(region.memory, region.size), name + " holds what memory holds");
+}
+
+// Loading replaces the first bytes of the region by the image and keeps the rest.
+void load_image(int kind, const uint8_t *image, size_t size)
+{
+	Region region = region_of(kind);
+	std::string expected = bytes_of(region.memory, region.size);
+	expected.replace(0, std::min(size, region.size), bytes_of(image, std::min(size, region.size)));
+	write_file(file_name(kind).c_str(), image, size);
+	load_roster_files(kind);
+	require(bytes_of(region.memory, region.size) == expected, "the load replaces exactly the bytes of the file");
+	if (kind != EXTRAS_FILE) {
+		save_roster_files(kind);
+		require_saved(kind);
+		return;
+	}
+	keep_names_in_working_directory();
+	save_roster_files(EXTRAS_FILE);
+	require_saved(EXTRAS_FILE);
+}
+
+// "Accept" of the sheet as shown stores the record's own image.
+void show_and_accept(int index)
+{
+	CharacterRecord before = roster[index];
+	show_character(index);
+	draw_window();
+	accept_character();
+	CharacterRecord expected = accepted_image(before);
+	std::vector<std::string> differences = byte_differences(&expected, &roster[index], sizeof expected);
+	require(differences.empty(), "record " + std::to_string(index) + " accepted unchanged: "
+		+ (differences.empty() ? "" : differences[0]));
+}
+
+// The named rows of levels 0-9 in level order, then empty rows.
+void require_sorted(const CharacterRecord &before, const CharacterRecord &after)
+{
+	int placed = 0;
+	for (const SpellRow &row : before.spells)
+		placed += row.name[0] != '\0' && row.level <= 9;
+	for (int r = 0; r < SPELL_ROWS; r++) {
+		const SpellRow &row = after.spells[r];
+		if (r >= placed) {
+			require(row.level == 0 && row.name[0] == '\0' && row.got == 0 && row.used == 0,
+				"row " + std::to_string(r) + " is empty after the sort");
+			continue;
+		}
+		require(row.name[0] != '\0' && row.level <= 9, "row " + std::to_string(r) + " is placed");
+		require(r == 0 || after.spells[r - 1].level <= row.level, "row " + std::to_string(r) + " is in level order");
+	}
+}
+
+void show_sort_and_accept(int index)
+{
+	CharacterRecord before = roster[index];
+	show_character(index);
+	sort_spell_rows();
+	draw_window();
+	accept_character();
+	require_sorted(before, roster[index]);
+}
+
+// Opens the log of every player the image reaches and saves it.
+void open_and_save_logs(int records)
+{
+	for (int k = 0; k < records; k++) {
+		log_choice->value(k);
+		choose_log();
+		save_log();
+	}
+	draw_window();
+}
+
+// True when the three file names differ and each can name a file, so that each
+// save lands in a file of its own.
+bool names_are_distinct()
+{
+	std::string party = file_name(PARTY_FILE), monsters = file_name(MONSTER_FILE), extras = file_name(EXTRAS_FILE);
+	return names_a_file(party) && names_a_file(monsters) && names_a_file(extras)
+		&& party != monsters && party != extras && monsters != extras;
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+	build_fuzzed_program();
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	if (size == 0)
+		return 0;
+	reset_fuzzed_program();
+	int kind = PARTY_FILE + data[0] % 3;
+	load_image(kind, data + 1, size - 1);
+	refresh_name_choices();
+	draw_window();
+	Region region = region_of(kind);
+	int records = region.first_record < 0 ? 0
+		: (int)std::min<size_t>(PLAYER_COUNT, (size - 1 + sizeof(CharacterRecord) - 1) / sizeof(CharacterRecord));
+	for (int k = 0; k < records; k++) {
+		show_and_accept(region.first_record + k);
+		show_sort_and_accept(region.first_record + k);
+	}
+	if (kind == PARTY_FILE)
+		open_and_save_logs(records);
+	save_roster_files(ALL_ROSTER_FILES);
+	if (names_are_distinct())
+		for (int k = PARTY_FILE; k <= EXTRAS_FILE; k++)
+			require_saved(k);
+	leave_working_directory();
+	return 0;
+}
