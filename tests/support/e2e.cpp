@@ -231,7 +231,7 @@ void key(const ProgramRun &run, const std::string &name)
 
 void type_text(const ProgramRun &run, const std::string &text)
 {
-	xdotool(run, {"type", "--delay", "5", text});
+	xdotool(run, {"type", "--delay", "5", "--", text});
 }
 
 // The screen rectangle of a window.
