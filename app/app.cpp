@@ -8,6 +8,7 @@
 #include "roster/roster_files.h"
 #include "spells/spells_page.h"
 
+#include <FL/Fl.H>
 #include <cstdarg>
 #include <cstdio>
 
@@ -41,6 +42,36 @@ void trace(const char *format, ...)
 int global_event_handler(int event)
 {
 	return event;
+}
+
+// True for a key that steps back through an open pop-up menu while the pointer
+// is outside it. The toolkit's menu has no current item then, and stepping back
+// from none reads before its own list of menus and crashes the program.
+static bool steps_back_from_no_menu_item(int event)
+{
+	Fl_Window *menu = Fl::grab();
+	if (event != FL_KEYBOARD || !menu)
+		return false;
+	int key = Fl::event_key();
+	const int back_tab = 0xfe20;
+	if (key != FL_Up && key != FL_BackSpace && key != back_tab && !(key == FL_Tab && Fl::event_shift()))
+		return false;
+	int x = Fl::event_x_root(), y = Fl::event_y_root();
+	return x < menu->x() || x >= menu->x() + menu->w() || y < menu->y() || y >= menu->y() + menu->h();
+}
+
+// Hands every event to the toolkit but the menu keys that would crash it.
+static int dispatch_event(int event, Fl_Window *window)
+{
+	if (steps_back_from_no_menu_item(event))
+		return 1;
+	return Fl::handle_(event, window);
+}
+
+void install_event_handlers()
+{
+	Fl::event_dispatch(dispatch_event);
+	Fl::add_handler(global_event_handler);
 }
 
 // A switch to another page stamps the window title with the time.

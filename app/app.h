@@ -24,6 +24,9 @@ void set_debug(int value);
 // Writes one trace line to standard output while the debug flag is 1.
 void trace(const char *format, ...) __attribute__((format(printf, 1, 2)));
 int global_event_handler(int event);
+// Installs global_event_handler, and the filter that keeps the toolkit's menus
+// from crashing on keys pressed while the pointer is outside them.
+void install_event_handlers();
 
 // Builds the window with its five pages and every widget in them; the window is
 // stored in main_window only once it is shown.

@@ -11,6 +11,6 @@ int main(int argc, char **argv)
 	Fl_Window *window = build_main_window();
 	window->show(argc, argv);
 	main_window = window;
-	Fl::add_handler(global_event_handler);
+	install_event_handlers();
 	return Fl::run();
 }

@@ -229,7 +229,7 @@ static bool start_program()
 	Fl_Window *window = build_main_window();
 	window->show();
 	main_window = window;
-	Fl::add_handler(global_event_handler);
+	install_event_handlers();
 	write_log_file();
 	while (!window->shown() || !window->visible())
 		Fl::wait(0.1);

@@ -57,7 +57,7 @@ void build_fuzzed_program()
 	Fl_Window *window = build_main_window();
 	window->show();
 	main_window = window;
-	Fl::add_handler(global_event_handler);
+	install_event_handlers();
 	Fl::check();
 	leave_working_directory();
 }

@@ -89,6 +89,19 @@ TEST_F(Program, EscapeOnEveryPageLeavesTheWindowOpen)
 	EXPECT_TRUE(wait_for_window(run));
 }
 
+TEST_F(Program, KeysThatStepBackThroughAMenuLeftByThePointerDoNoHarm)
+{
+	start();
+	for (const char *name : {"Up", "BackSpace", "shift+Tab", "ISO_Left_Tab"}) {
+		click_box(run, player_choice_box);
+		move_pointer(run, 300, 200);
+		key(run, name);
+		key(run, "Escape");
+	}
+	round_trip_through_debug_switch();
+	EXPECT_TRUE(is_running(run)) << read_file(run.stderr_path);
+}
+
 TEST_F(Program, EachPageShowsItsColourAndASwitchStampsTheTitle)
 {
 	start();

@@ -3,7 +3,8 @@
 // failure can be replayed (GORM_MONKEY_SEED). The program never dies and its
 // standard error carries no sanitizer report; afterwards "Qk Save" writes
 // roster files that a restart reads back whole.
-#include "support/e2e.h"
+#include "support/layout.h"
+#include "support/program_test.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,21 +20,12 @@ const unsigned DEFAULT_SEED = 20020301;
 const int EVENTS = 2000;
 const int CHECK_EVERY = 100;
 const int WINDOW_W = 320, WINDOW_H = 219;
-const int SYSTEM_PAGE = 2;
-const int QUICK_SAVE_X = 256 + 25, QUICK_SAVE_Y = 42 + 10;
 
 const char *const keys[] = {
 	"Escape", "Tab", "shift+Tab", "Return", "KP_Enter", "Up", "Down", "Left", "Right", "Home", "End",
 	"Page_Up", "Page_Down", "BackSpace", "Delete", "space", "ctrl+a", "ctrl+c", "ctrl+x", "ctrl+v", "ctrl+z",
 	"shift+Home", "shift+End", "F1", "alt+a",
 };
-
-// Keys that move backwards through an open pop-up menu. FLTK 1.3.8 can crash on
-// them once the pointer has left the menu: its backward() in Fl_Menu.cxx then
-// looks up menu -1, where forward() guards against it. The monkey sends them
-// behind an Escape, which closes any menu first, unless GORM_MONKEY_MENU_KEYS
-// is set, to replay that crash.
-const char *const backward_menu_keys[] = {"Up", "BackSpace", "shift+Tab"};
 
 const char *const texts[] = {
 	"@", "/", "&", "@C1red", "@@", "a/b", "&Fire", "_under", "x/", "..", ".hidden", "Goblin ambush",
@@ -43,20 +35,6 @@ const char *const texts[] = {
 
 // Where sanitizer reports and toolkit aborts show in standard error.
 const char *const report_marks[] = {"AddressSanitizer", "LeakSanitizer", "runtime error:", "SUMMARY:"};
-
-bool menu_keys_wanted()
-{
-	const char *text = getenv("GORM_MONKEY_MENU_KEYS");
-	return text && *text;
-}
-
-bool moves_back_in_menus(const char *name)
-{
-	for (const char *key : backward_menu_keys)
-		if (strcmp(key, name) == 0)
-			return true;
-	return false;
-}
 
 unsigned monkey_seed()
 {
@@ -82,33 +60,11 @@ std::string report_in(const std::string &text)
 	return "";
 }
 
-class Monkey : public ::testing::Test {
+class Monkey : public ProgramTest {
 protected:
-	VirtualDisplay display;
-	std::string directory;
-	ProgramRun run;
 	std::mt19937 random;
 	// The last events sent, for the report of a failure.
 	std::deque<std::string> recent;
-
-	void SetUp() override
-	{
-		display = start_virtual_display();
-		ASSERT_FALSE(display.name.empty()) << "no virtual X server";
-		directory = make_temp_directory();
-	}
-
-	void TearDown() override
-	{
-		kill_program(run);
-		stop_virtual_display(display);
-		remove_directory(directory);
-	}
-
-	std::string path(const char *name) const
-	{
-		return directory + "/" + name;
-	}
 
 	int pick(int count)
 	{
@@ -133,10 +89,6 @@ protected:
 			click(run, x, y, button);
 		} else if (kind < 80) {
 			const char *name = keys[pick(sizeof keys / sizeof keys[0])];
-			if (moves_back_in_menus(name) && !menu_keys_wanted()) {
-				note("key Escape");
-				key(run, "Escape");
-			}
 			note(std::string("key ") + name);
 			key(run, name);
 		} else {
@@ -163,7 +115,7 @@ protected:
 		for (int attempt = 0; attempt < 5; attempt++) {
 			key(run, "Escape");
 			click_main_tab(run, SYSTEM_PAGE);
-			click(run, QUICK_SAVE_X, QUICK_SAVE_Y);
+			click_box(run, quick_save_button_box);
 			bool saved = wait_until([&] {
 				return read_file(path("test.pty")).size() == 26360 && read_file(path("test.mon")).size() == 26360
 					&& read_file(path("test.xta")).size() == 60;
@@ -184,8 +136,7 @@ TEST_F(Monkey, ThousandsOfRandomEventsNeitherKillTheProgramNorSpoilItsFiles)
 {
 	random.seed(monkey_seed());
 	SCOPED_TRACE("replay with GORM_MONKEY_SEED=" + std::to_string(monkey_seed()));
-	run = start_program(display, directory);
-	ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
+	start();
 	for (int event = 1; event <= EVENTS; event++) {
 		send_random_event();
 		if (event % CHECK_EVERY != 0)
@@ -202,8 +153,7 @@ TEST_F(Monkey, ThousandsOfRandomEventsNeitherKillTheProgramNorSpoilItsFiles)
 	EXPECT_EQ(wait_for_exit(run), 0) << "closing the window ends the program";
 	EXPECT_EQ(report_in(read_file(run.stderr_path)), "") << read_file(run.stderr_path);
 
-	run = start_program(display, directory);
-	ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
+	start();
 	ASSERT_TRUE(quick_save()) << "after a restart";
 	EXPECT_TRUE(roster_files() == saved) << "the restart read back every byte the monkey's program saved";
 	close_window(run);

@@ -224,6 +224,11 @@ void click(const ProgramRun &run, int x, int y, int button)
 		"click", std::to_string(button)});
 }
 
+void move_pointer(const ProgramRun &run, int x, int y)
+{
+	xdotool(run, {"mousemove", "--window", std::to_string(run.window), std::to_string(x), std::to_string(y)});
+}
+
 void key(const ProgramRun &run, const std::string &name)
 {
 	xdotool(run, {"key", "--clearmodifiers", name});
@@ -315,6 +320,13 @@ long pixel_color(const ProgramRun &run, int x, int y)
 	}
 	XCloseDisplay(display);
 	return color;
+}
+
+std::string preload_sanitizer_options()
+{
+	const char *options = getenv("ASAN_OPTIONS");
+	std::string all = options ? options : "";
+	return "ASAN_OPTIONS=" + all + (all.empty() ? "" : ":") + "verify_asan_link_order=0";
 }
 
 std::string read_file(const std::string &path)

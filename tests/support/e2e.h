@@ -44,6 +44,8 @@ bool is_running(const ProgramRun &run);
 
 // Clicks at a point given in window coordinates.
 void click(const ProgramRun &run, int x, int y, int button = 1);
+// Moves the pointer to a point given in window coordinates.
+void move_pointer(const ProgramRun &run, int x, int y);
 // Presses a key by its X keysym name ("Escape", "Return", "ctrl+a").
 void key(const ProgramRun &run, const std::string &name);
 // Types text into the widget that has the keyboard focus.
@@ -57,6 +59,11 @@ std::string window_title(const ProgramRun &run);
 bool screenshot(const ProgramRun &run, const std::string &path);
 // The colour of one pixel of the window, as 0xRRGGBB; -1 on failure.
 long pixel_color(const ProgramRun &run, int x, int y);
+
+// "ASAN_OPTIONS=..." for a run that preloads a library (libfaketime, the fault
+// library) ahead of the sanitizer's: this run's options, with the check that the
+// sanitizer's library comes first switched off.
+std::string preload_sanitizer_options();
 
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);

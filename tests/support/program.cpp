@@ -30,7 +30,7 @@ void build_program_once()
 	Fl_Window *window = build_main_window();
 	window->show();
 	main_window = window;
-	Fl::add_handler(global_event_handler);
+	install_event_handlers();
 	Fl::check();
 }
 
