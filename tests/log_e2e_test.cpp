@@ -28,21 +28,12 @@ std::string libfaketime_path()
 	return path;
 }
 
-// The sanitizer options of this run, with the check that the sanitizer's library
-// comes first switched off: libfaketime is loaded ahead of it.
-std::string sanitizer_options()
-{
-	const char *options = getenv("ASAN_OPTIONS");
-	std::string all = options ? options : "";
-	return "ASAN_OPTIONS=" + all + (all.empty() ? "" : ":") + "verify_asan_link_order=0";
-}
-
 // Starts the program in directory with its clock standing still at a UTC time
 // ("YYYY-MM-DD HH:MM:SS").
 ProgramRun start_program_at(const VirtualDisplay &display, const std::string &directory, const std::string &moment)
 {
 	return start_program(display, directory, {"LD_PRELOAD=" + libfaketime_path(), "FAKETIME=" + moment,
-		"TZ=UTC", sanitizer_options(), GORM_BINARY}, "/usr/bin/env");
+		"TZ=UTC", preload_sanitizer_options(), GORM_BINARY}, "/usr/bin/env");
 }
 
 // Picks an entry of "Action:".

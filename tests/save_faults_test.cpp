@@ -4,7 +4,8 @@
 // killed between writing and renaming. The file on disk before the save stays
 // whole each time, and the program goes on with its data in memory: the next
 // save, with the fault gone, writes exactly what it had loaded.
-#include "support/e2e.h"
+#include "support/layout.h"
+#include "support/program_test.h"
 #include "support/records.h"
 
 #include <cstdlib>
@@ -21,14 +22,8 @@
 
 namespace {
 
-const int SYSTEM_PAGE = 2, SESSION_LOGS_PAGE = 4;
-const int QUICK_SAVE_X = 256 + 25, QUICK_SAVE_Y = 42 + 10;
-const int LOG_SAVE_X = 3 + 25, LOG_SAVE_Y = 196 + 10;
 // A point of the face of "Save", clear of its label.
-const int LOG_SAVE_FACE_X = 3 + 8, LOG_SAVE_FACE_Y = 196 + 5;
-const int LOG_CHOICE_X = 250, LOG_CHOICE_Y = 172, LOG_CHOICE_W = 66, LOG_CHOICE_H = 20;
-const int LOG_INPUT_X = 71 + 60, LOG_INPUT_Y = 196 + 10;
-const int ACTION_X = 49, ACTION_Y = 172, ACTION_W = 81, ACTION_H = 20;
+const int LOG_SAVE_FACE_X = log_save_button_box.x + 8, LOG_SAVE_FACE_Y = log_save_button_box.y + 5;
 
 // Which save a case aims at.
 enum SavePath { QUICK_SAVE, LOG_SAVE };
@@ -89,26 +84,14 @@ std::string stranger_bytes(size_t size, char seed)
 	return bytes;
 }
 
-// The sanitizer options of this run, with the check that the sanitizer's library
-// comes first switched off: the fault library is loaded ahead of it.
-std::string sanitizer_options()
-{
-	const char *options = getenv("ASAN_OPTIONS");
-	std::string all = options ? options : "";
-	return "ASAN_OPTIONS=" + all + (all.empty() ? "" : ":") + "verify_asan_link_order=0";
-}
-
 std::string case_name(const SavedFile &file, const FaultCase &fault)
 {
 	return std::string(fault.fault) + " on " + file.name;
 }
 
-class SaveFaults : public ::testing::TestWithParam<std::tuple<SavedFile, FaultCase>> {
+class SaveFaults : public ProgramTest, public ::testing::WithParamInterface<std::tuple<SavedFile, FaultCase>> {
 protected:
-	VirtualDisplay display;
-	std::string directory;
 	std::string control;
-	ProgramRun run;
 	// Each file as the program loads it at start, and the different file that
 	// stands in its place on disk when a save is tried.
 	struct FileBytes {
@@ -118,9 +101,7 @@ protected:
 
 	void SetUp() override
 	{
-		display = start_virtual_display();
-		ASSERT_FALSE(display.name.empty()) << "no virtual X server";
-		directory = make_temp_directory();
+		ProgramTest::SetUp();
 		control = directory + ".fault";
 		std::string zeros(12, '\0'), noise = std::string(1, '\0') + std::string(11, 'x');
 		files = {
@@ -137,15 +118,8 @@ protected:
 
 	void TearDown() override
 	{
-		kill_program(run);
-		stop_virtual_display(display);
-		remove_directory(directory);
+		ProgramTest::TearDown();
 		remove(control.c_str());
-	}
-
-	std::string path(const std::string &name) const
-	{
-		return directory + "/" + name;
 	}
 
 	void write(const std::string &name, const std::string &bytes)
@@ -167,18 +141,18 @@ protected:
 		std::ofstream(control, std::ios::trunc) << text;
 	}
 
-	void start()
+	// Starts the program with the fault library preloaded.
+	void start_under_faults()
 	{
-		run = start_program(display, directory, {"LD_PRELOAD=" GORM_FAULT_SHIM, "GORM_FAULT_CONTROL=" + control,
-			sanitizer_options(), GORM_BINARY}, "/usr/bin/env");
-		ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
+		start({"LD_PRELOAD=" GORM_FAULT_SHIM, "GORM_FAULT_CONTROL=" + control, preload_sanitizer_options(), GORM_BINARY},
+			"/usr/bin/env");
 	}
 
 	// Opens the log of the party's first player, the only log these tests save.
 	void open_log()
 	{
 		click_main_tab(run, SESSION_LOGS_PAGE);
-		pick_choice_item(run, LOG_CHOICE_X, LOG_CHOICE_Y, LOG_CHOICE_W, LOG_CHOICE_H, 0, 10);
+		pick_item(run, log_choice_box, 0, 10);
 		EXPECT_TRUE(wait_until([&] { return pixel_color(run, LOG_SAVE_FACE_X, LOG_SAVE_FACE_Y) == 0xffff00; }))
 			<< "\"Save\" turns yellow once the log is open";
 	}
@@ -186,9 +160,9 @@ protected:
 	void press_save(SavePath save)
 	{
 		if (save == QUICK_SAVE)
-			click(run, QUICK_SAVE_X, QUICK_SAVE_Y);
+			click_box(run, quick_save_button_box);
 		else
-			click(run, LOG_SAVE_X, LOG_SAVE_Y);
+			click_box(run, log_save_button_box);
 	}
 
 	// Brings the page of the save to the front, with the log open for a log save.
@@ -229,7 +203,7 @@ protected:
 		EXPECT_EQ(wait_for_exit(run), -1) << "the program was killed at the rename";
 		EXPECT_TRUE(read_file(path(bytes.name)) == bytes.previous) << bytes.name << " is the previous file, whole";
 		set_fault("");
-		start();
+		start_under_faults();
 		go_to(file.path);
 		if (file.path == QUICK_SAVE) {
 			ASSERT_EQ(0, remove(path(bytes.name).c_str()));
@@ -237,9 +211,9 @@ protected:
 			EXPECT_TRUE(file_holds(bytes.name, bytes.previous)) << "a restart read the previous " << bytes.name << " whole";
 			return;
 		}
-		click(run, LOG_INPUT_X, LOG_INPUT_Y);
+		click_box(run, log_line_input_box);
 		type_text(run, "after the crash");
-		pick_choice_item(run, ACTION_X, ACTION_Y, ACTION_W, ACTION_H, 0, 4);
+		pick_item(run, action_choice_box, 0, 4);
 		press_save(LOG_SAVE);
 		EXPECT_TRUE(file_holds(bytes.name, bytes.previous + "after the crash\n")) << "a restart read the previous log whole";
 	}
@@ -260,7 +234,7 @@ TEST_P(SaveFaults, ThePreviousFileStaysWholeAndTheProgramKeepsItsData)
 	const SavedFile &file = std::get<0>(GetParam());
 	const FaultCase &fault = std::get<1>(GetParam());
 	const FileBytes &bytes = bytes_of(file.name);
-	start();
+	start_under_faults();
 	go_to(file.path);
 	write(bytes.name, bytes.previous);
 	set_fault(std::string(fault.fault) + " " + bytes.name);
