@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole test suite: installs what is missing, builds the program and the
-# tests twice (plain, and with AddressSanitizer and UndefinedBehaviorSanitizer),
-# and runs every test under a virtual X server when no display is set.
+# tests twice (plain, and with AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs every test, then runs each fuzz target for a minute; all under a
+# virtual X server when no display is set. Ends with one line counting them all.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-dependencies.sh"
@@ -12,13 +13,27 @@ fi
 
 jobs="$(nproc)"
 status=0
+passed=0
+failed=0
 # Configures, builds and tests one build directory with the given CMake options.
 run_suite() {
 	local build="$1"; shift
 	echo "=== $build"
 	cmake -S "$top" -B "$top/$build" "$@" >/dev/null
 	cmake --build "$top/$build" -j"$jobs"
-	(cd "$top/$build" && ctest --output-on-failure -j"$jobs") || status=1
+	(cd "$top/$build" && ctest --output-on-failure -j"$jobs") | tee "$top/$build/ctest.log" || status=1
+	local line
+	line="$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$top/$build/ctest.log" | tail -n 1)"
+	if [ -z "$line" ]; then
+		status=1
+		return
+	fi
+	local failures total
+	failures="$(sed -E 's/.*, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")"
+	total="$(sed -E 's/.*, ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")"
+	passed=$((passed + total - failures))
+	failed=$((failed + failures))
+	[ "$failures" -eq 0 ] || status=1
 }
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
@@ -49,10 +64,13 @@ for i in "${!targets[@]}"; do
 	target="${targets[$i]}"
 	if wait "${pids[$i]}"; then
 		echo "$target: $(grep -E '^Done [0-9]+ runs' "$fuzz/$target.log") without a finding"
+		passed=$((passed + 1))
 	else
 		echo "$target: FINDING (see $fuzz/$target.log and $fuzz/findings)"
 		tail -n 60 "$fuzz/$target.log"
+		failed=$((failed + 1))
 		status=1
 	fi
 done
+echo "suite: $passed passed, $failed failed"
 exit $status
