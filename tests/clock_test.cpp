@@ -2,6 +2,7 @@
 // new session, read from a fixed clock in a known time zone.
 #include "app/app.h"
 #include "log/clock.h"
+#include "support/faults.h"
 #include "support/program.h"
 
 #include <FL/Fl.H>
@@ -11,22 +12,6 @@
 #include <string>
 
 namespace {
-
-time_t fixed_now;
-
-// A clock that always reads fixed_now.
-time_t fixed_clock(time_t *now)
-{
-	if (now)
-		*now = fixed_now;
-	return fixed_now;
-}
-
-// A clock that cannot be read.
-time_t broken_clock(time_t *)
-{
-	return (time_t)-1;
-}
 
 // The moment of a UTC date and time.
 time_t utc(int year, int month, int day, int hour, int minute, int second)

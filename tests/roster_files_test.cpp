@@ -5,11 +5,11 @@
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
 #include "roster/roster_files.h"
+#include "support/faults.h"
 #include "support/program.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,7 +17,6 @@
 #include <random>
 #include <string>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,17 +205,7 @@ TEST_F(RosterFiles, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 {
 	std::string old_party = random_bytes(SIDE, 9);
 	write_bytes("test.pty", old_party);
-	struct rlimit limit, saved;
-	getrlimit(RLIMIT_FSIZE, &saved);
-	limit = saved;
-	limit.rlim_cur = 4096;
-	signal(SIGXFSZ, SIG_IGN);
-	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-	testing::internal::CaptureStderr();
-	save_roster_files(ALL_ROSTER_FILES);
-	std::string errors = testing::internal::GetCapturedStderr();
-	setrlimit(RLIMIT_FSIZE, &saved);
-	signal(SIGXFSZ, SIG_DFL);
+	std::string errors = stderr_under_file_size_limit(4096, [] { save_roster_files(ALL_ROSTER_FILES); });
 	EXPECT_EQ(read_bytes("test.pty"), old_party);
 	EXPECT_FALSE(std::ifstream("test.mon").good());
 	EXPECT_EQ(read_bytes("test.xta").size(), 60u);

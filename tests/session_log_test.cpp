@@ -11,6 +11,7 @@
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
 #include "roster/roster_files.h"
+#include "support/faults.h"
 #include "support/program.h"
 
 #include <FL/Fl.H>
@@ -36,22 +37,6 @@ enum Action { ACCEPT = 0, UPDATE_LINE = 1, NEW_DAY = 2, NEW_SESSION = 3 };
 
 // 1 March 2002, 20:15:42 UTC.
 const time_t MARCH_FIRST_2002_20_15 = 1015013742;
-
-time_t fixed_now;
-
-// A clock that always reads fixed_now.
-time_t fixed_clock(time_t *now)
-{
-	if (now)
-		*now = fixed_now;
-	return fixed_now;
-}
-
-// A clock that cannot be read.
-time_t broken_clock(time_t *)
-{
-	return (time_t)-1;
-}
 
 void write_file(const std::string &path, const std::string &bytes)
 {
@@ -433,17 +418,7 @@ TEST_F(SessionLog, ASaveThatFailsLeavesTheOldFileWholeAndSaysWhy)
 	open_log(2);
 	log_line_input->value(letters('x', 10000).c_str());
 	pick_action(ACCEPT);
-	struct rlimit saved, limit;
-	getrlimit(RLIMIT_FSIZE, &saved);
-	limit = saved;
-	limit.rlim_cur = 4096;
-	signal(SIGXFSZ, SIG_IGN);
-	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-	testing::internal::CaptureStderr();
-	press_save();
-	errors = testing::internal::GetCapturedStderr();
-	setrlimit(RLIMIT_FSIZE, &saved);
-	signal(SIGXFSZ, SIG_DFL);
+	errors = stderr_under_file_size_limit(4096, [&] { press_save(); });
 	EXPECT_EQ(read_file("Player-2.log"), old_log);
 	EXPECT_EQ(errors, std::string("gorm: cannot save Player-2.log: ") + strerror(EFBIG) + "\n");
 
