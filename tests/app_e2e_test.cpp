@@ -93,10 +93,14 @@ TEST_F(Program, KeysThatStepBackThroughAMenuLeftByThePointerDoNoHarm)
 {
 	start();
 	for (const char *name : {"Up", "BackSpace", "shift+Tab", "ISO_Left_Tab"}) {
+		SCOPED_TRACE(name);
 		click_box(run, player_choice_box);
+		ASSERT_TRUE(wait_for_menu(run, true)) << "the menu of \"Plyr:\" opens";
 		move_pointer(run, 300, 200);
 		key(run, name);
+		ASSERT_TRUE(is_running(run)) << read_file(run.stderr_path);
 		key(run, "Escape");
+		ASSERT_TRUE(wait_for_menu(run, false)) << "Escape closes the menu";
 	}
 	round_trip_through_debug_switch();
 	EXPECT_TRUE(is_running(run)) << read_file(run.stderr_path);

@@ -249,7 +249,10 @@ TEST_P(SaveFaults, ThePreviousFileStaysWholeAndTheProgramKeepsItsData)
 		ASSERT_TRUE(wait_until([&] { return read_file(run.stderr_path).find(message) != std::string::npos; }))
 			<< read_file(run.stderr_path);
 		EXPECT_TRUE(read_file(path(bytes.name)) == bytes.previous) << bytes.name << " is the previous file, whole";
-		EXPECT_TRUE(leftovers().empty()) << "a failed save leaves no temporary file: " << leftovers()[0];
+		// The same "Qk Save" goes on with the other files, each through a temporary
+		// file of its own: wait for the whole save to end.
+		EXPECT_TRUE(wait_until([&] { return leftovers().empty(); }))
+			<< "a failed save leaves no temporary file: " << leftovers()[0];
 	} else {
 		EXPECT_TRUE(file_holds(bytes.name, bytes.loaded)) << "short writes still give the whole new file";
 	}

@@ -266,6 +266,17 @@ static bool find_menu_window(Display *display, Window program, Rectangle &menu)
 	return found;
 }
 
+bool wait_for_menu(const ProgramRun &run, bool open)
+{
+	Display *display = open_display(run.display);
+	if (!display)
+		return false;
+	Rectangle menu{0, 0, 0, 0};
+	bool reached = wait_until([&] { return find_menu_window(display, run.window, menu) == open; });
+	XCloseDisplay(display);
+	return reached;
+}
+
 void pick_choice_item(const ProgramRun &run, int x, int y, int w, int h, int index, int item_count)
 {
 	click(run, x + w / 2, y + h / 2);
@@ -279,11 +290,7 @@ void pick_choice_item(const ProgramRun &run, int x, int y, int w, int h, int ind
 		return;
 	int item_y = menu.y + menu.h * (2 * index + 1) / (2 * item_count);
 	xdotool(run, {"mousemove", std::to_string(menu.x + menu.w / 2), std::to_string(item_y), "click", "1"});
-	Display *again = open_display(run.display);
-	if (!again)
-		return;
-	wait_until([&] { return !find_menu_window(again, run.window, menu); });
-	XCloseDisplay(again);
+	wait_for_menu(run, false);
 }
 
 std::string window_title(const ProgramRun &run)

@@ -50,6 +50,9 @@ void move_pointer(const ProgramRun &run, int x, int y);
 void key(const ProgramRun &run, const std::string &name);
 // Types text into the widget that has the keyboard focus.
 void type_text(const ProgramRun &run, const std::string &text);
+// Waits until a pop-up menu of the program is open (or, with open false, until
+// none is); false when the deadline passes first.
+bool wait_for_menu(const ProgramRun &run, bool open);
 // Opens the choice whose box lies at (x, y, w, h) and picks its item at index,
 // of item_count items.
 void pick_choice_item(const ProgramRun &run, int x, int y, int w, int h, int index, int item_count);
