@@ -35,10 +35,10 @@ run_suite() {
 	failed=$((failed + failures))
 	[ "$failures" -eq 0 ] || status=1
 }
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORM_TESTS=ON
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGORM_SANITIZE=ON
+run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGORM_SANITIZE=ON -DGORM_TESTS=ON
 
 # Fuzzing: both libFuzzer targets built with clang, each run for a minute on the
 # display of the suite, side by side. A finding is kept in build-fuzz/findings
