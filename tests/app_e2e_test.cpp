@@ -33,6 +33,18 @@ TEST_F(Program, FirstStartCreatesNoFileAndClosingExitsWithZero)
 	EXPECT_EQ(read_file(run.stdout_path), "");
 }
 
+TEST_F(Program, LoadListsTheTenDefaultPlayersInRecordOrder)
+{
+	start();
+	click_main_tab(run, SESSION_LOGS_PAGE);
+	for (int k = 0; k < 10; k++) {
+		pick_item(run, log_choice_box, k, 10);
+		click_box(run, log_save_button_box);
+		std::string log = "Player-" + std::to_string(k) + ".log";
+		EXPECT_TRUE(wait_until([&] { return file_exists(path(log)); })) << "entry " << k << " is " << log;
+	}
+}
+
 TEST_F(Program, QuickSaveWritesTheThreeFilesAndARestartReadsThemBack)
 {
 	start();
