@@ -108,8 +108,10 @@ void edit_with_every_action(const Settings &settings)
 	type_line(settings.typed);
 	damage_counter->value(settings.damage);
 	pick_action(ACCEPT);
-	int added = (settings.typed.c_str()[0] != '\0') + (settings.damage != 0);
-	require(log_browser->size() == lines + added, "\"Accept\" adds the typed line and the damage line");
+	const char *typed = settings.typed.c_str();
+	int typed_lines = typed[0] == '\0' ? 0 : 1 + (int)std::count(typed, typed + strlen(typed), '\n');
+	int added = typed_lines + (settings.damage != 0);
+	require(log_browser->size() == lines + added, "\"Accept\" adds a line per typed line and the damage line");
 	require(roster[0].hits_cur == (int32_t)((int64_t)hits - settings.damage), "the damage comes off the hit points");
 
 	CharacterRecord before = roster[0];

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 int log_character = -1;
 char log_file_name[LOG_FILE_NAME_SIZE];
@@ -161,11 +162,24 @@ void run_log_action()
 	log_actions[position]();
 }
 
+// The lines of the typed text: text pasted into the input may hold line breaks,
+// and each of its lines becomes a line of the log, as the saved file will read.
+static std::vector<std::string> typed_lines()
+{
+	std::vector<std::string> lines;
+	const char *start = log_line_input->value();
+	for (const char *end; (end = strchr(start, '\n')); start = end + 1)
+		lines.emplace_back(start, end);
+	lines.emplace_back(start);
+	return lines;
+}
+
 void log_accept()
 {
 	trace("DASA:\n");
 	if (log_line_input->value()[0] != '\0')
-		log_browser->add(log_line_input->value());
+		for (const std::string &line : typed_lines())
+			log_browser->add(line.c_str());
 	double damage = damage_counter->value();
 	CharacterRecord *record = log_record();
 	if (damage != 0 && record) {
@@ -182,8 +196,12 @@ void log_accept()
 void log_update_line()
 {
 	int line = log_browser->value();
-	if (line > 0)
-		log_browser->text(line, log_line_input->value());
+	if (line > 0) {
+		std::vector<std::string> lines = typed_lines();
+		log_browser->text(line, lines[0].c_str());
+		for (size_t i = 1; i < lines.size(); i++)
+			log_browser->insert(line + (int)i, lines[i].c_str());
+	}
 	log_line_input->value("");
 }
 

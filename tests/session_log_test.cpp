@@ -309,6 +309,25 @@ TEST_F(SessionLog, AClickedLineIsCorrectedWithUpdateLine)
 	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"one", "two, corrected", ""})) << "an emptied input empties the line";
 }
 
+TEST_F(SessionLog, PastedLinesBecomeLinesOfTheLogAsTheSavedFileReadsThem)
+{
+	write_file("Player-1.log", "one\ntwo\nthree\n");
+	open_log(1);
+	log_line_input->value("pasted\nin two");
+	pick_action(ACCEPT);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"one", "two", "three", "pasted", "in two"}));
+	click_line(2);
+	log_line_input->value("two\nand a half\n");
+	pick_action(UPDATE_LINE);
+	std::vector<std::string> shown = {"one", "two", "and a half", "", "three", "pasted", "in two"};
+	EXPECT_EQ(browser_lines(), shown);
+	press_save();
+	EXPECT_EQ(read_file("Player-1.log"), "one\ntwo\nand a half\n\nthree\npasted\nin two\n");
+	open_log(2);
+	open_log(1);
+	EXPECT_EQ(browser_lines(), shown) << "the log reads back as it was shown";
+}
+
 TEST_F(SessionLog, AClickNeverOverwritesTypedText)
 {
 	write_file("Player-1.log", "one\ntwo\n");
