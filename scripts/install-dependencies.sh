@@ -7,7 +7,7 @@ packages=(
 	build-essential cmake pkg-config
 	libfltk1.3-dev libx11-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev libxrender-dev
 	libgtest-dev libbenchmark-dev
-	xvfb xauth x11-utils xdotool xclip imagemagick faketime clang
+	xvfb xauth x11-utils xdotool xclip imagemagick faketime clang libclang-rt-dev
 	desktop-file-utils groff-base time
 )
 if [ "${1:-}" = "--build-only" ]; then
