@@ -7,6 +7,7 @@
 #include "spells/spell_tables.h"
 #include "spells/spells_page.h"
 #include "support/program.h"
+#include "support/spell_rows.h"
 
 #include <FL/Fl.H>
 #include <algorithm>
@@ -101,22 +102,6 @@ std::vector<std::pair<std::string, int>> names_by_level(const Lines &lines)
 			names.push_back({line, level});
 	}
 	return names;
-}
-
-const DivineSpell *divine_row(const std::string &name)
-{
-	for (const DivineSpell *row = divine_spells; row->name; row++)
-		if (name == row->name)
-			return row;
-	return nullptr;
-}
-
-const ArcaneSpell *arcane_row(const std::string &name)
-{
-	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
-		if (name == row->name)
-			return row;
-	return nullptr;
 }
 
 // Standard output written while action runs.

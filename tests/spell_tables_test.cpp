@@ -2,6 +2,7 @@
 // columns, every column inside its vocabulary, the known counts, pages in book
 // order, effects, and agreement with the rule-book facts of every spell.
 #include "spells/spell_tables.h"
+#include "support/spell_rows.h"
 
 #include <algorithm>
 #include <array>
@@ -42,24 +43,6 @@ bool in(const std::vector<std::string> &values, const char *text)
 std::string domain_of_column(int column)
 {
 	return domain_menu[column - FIRST_DOMAIN_COLUMN].text;
-}
-
-// The row of that name, or null.
-const DivineSpell *divine_row(const std::string &name)
-{
-	for (const DivineSpell *row = divine_spells; row->name; row++)
-		if (name == row->name)
-			return row;
-	return nullptr;
-}
-
-// The row of that name, or null.
-const ArcaneSpell *arcane_row(const std::string &name)
-{
-	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
-		if (name == row->name)
-			return row;
-	return nullptr;
 }
 
 // Which of the four duration forms the three fields read as.
