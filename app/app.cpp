@@ -132,3 +132,12 @@ Fl_Window *build_main_window()
 	window->end();
 	return window;
 }
+
+void open_main_window(int argc, char **argv)
+{
+	Fl::set_font(FL_HELVETICA, "Verdana");
+	Fl_Window *window = build_main_window();
+	window->show(argc, argv);
+	main_window = window;
+	install_event_handlers();
+}

@@ -7,10 +7,6 @@
 int main(int argc, char **argv)
 {
 	setvbuf(stdout, nullptr, _IOLBF, 0);
-	Fl::set_font(FL_HELVETICA, "Verdana");
-	Fl_Window *window = build_main_window();
-	window->show(argc, argv);
-	main_window = window;
-	install_event_handlers();
+	open_main_window(argc, argv);
 	return Fl::run();
 }

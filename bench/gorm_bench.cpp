@@ -225,13 +225,11 @@ static bool start_program()
 	char pattern[] = "bench-files-XXXXXX";
 	if (!mkdtemp(pattern) || chdir(pattern) != 0)
 		return false;
-	Fl::set_font(FL_HELVETICA, "Verdana");
-	Fl_Window *window = build_main_window();
-	window->show();
-	main_window = window;
-	install_event_handlers();
+	static char name[] = "gorm";
+	static char *arguments[] = {name, nullptr};
+	open_main_window(1, arguments);
 	write_log_file();
-	while (!window->shown() || !window->visible())
+	while (!main_window->shown() || !main_window->visible())
 		Fl::wait(0.1);
 	draw_window();
 	return true;

@@ -53,11 +53,9 @@ void build_fuzzed_program()
 		abort();
 	if (!freopen("/dev/null", "w", stdout))
 		abort();
-	Fl::set_font(FL_HELVETICA, "Verdana");
-	Fl_Window *window = build_main_window();
-	window->show();
-	main_window = window;
-	install_event_handlers();
+	static char name[] = "gorm";
+	static char *arguments[] = {name, nullptr};
+	open_main_window(1, arguments);
 	Fl::check();
 	leave_working_directory();
 }

@@ -26,11 +26,9 @@ void build_program_once()
 	directory = mkdtemp(pattern);
 	if (chdir(directory.c_str()) != 0)
 		abort();
-	Fl::set_font(FL_HELVETICA, "Verdana");
-	Fl_Window *window = build_main_window();
-	window->show();
-	main_window = window;
-	install_event_handlers();
+	static char name[] = "gorm";
+	static char *arguments[] = {name, nullptr};
+	open_main_window(1, arguments);
 	Fl::check();
 }
 
