@@ -15,6 +15,8 @@
 #include "support/program.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Device.H>
+#include <FL/Fl_Image_Surface.H>
 #include <FL/fl_draw.H>
 #include <csignal>
 #include <cstdio>
@@ -547,24 +549,30 @@ Fl_Boxtype browser_frame()
 	return log_browser->box() ? log_browser->box() : FL_DOWN_BOX;
 }
 
-// The colours of the log browser's inside as drawn now, 0xRRGGBB each.
+// The colours of the log browser's inside as drawn now, 0xRRGGBB each. The
+// browser is drawn into an image of its own, since other tests' windows on the
+// same display may cover this one.
 std::vector<unsigned> browser_pixels()
 {
 	main_tabs->value(session_logs_page);
-	main_window->redraw();
 	Fl::check();
-	Fl::flush();
 	Fl_Boxtype frame = browser_frame();
-	int x = log_browser->x() + Fl::box_dx(frame), y = log_browser->y() + Fl::box_dy(frame);
+	int dx = Fl::box_dx(frame), dy = Fl::box_dy(frame);
 	int w = log_browser->w() - Fl::box_dw(frame), h = log_browser->h() - Fl::box_dh(frame);
-	main_window->make_current();
-	unsigned char *rgb = fl_read_image(nullptr, x, y, w, h);
+	Fl_Image_Surface surface(log_browser->w(), log_browser->h());
+	surface.set_current();
+	surface.draw(log_browser, 0, 0);
+	Fl_RGB_Image *image = surface.image();
+	Fl_Display_Device::display_device()->set_current();
 	std::vector<unsigned> pixels;
-	if (!rgb)
-		return pixels;
-	for (int i = 0; i < w * h; i++)
-		pixels.push_back((unsigned)rgb[3 * i] << 16 | (unsigned)rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
-	delete[] rgb;
+	const unsigned char *rgb = (const unsigned char *)image->data()[0];
+	int depth = image->d(), line = image->ld() ? image->ld() : image->w() * depth;
+	for (int y = dy; y < dy + h; y++)
+		for (int x = dx; x < dx + w; x++) {
+			const unsigned char *pixel = rgb + (size_t)y * line + (size_t)x * depth;
+			pixels.push_back((unsigned)pixel[0] << 16 | (unsigned)pixel[1] << 8 | pixel[2]);
+		}
+	delete image;
 	return pixels;
 }
 
