@@ -99,13 +99,6 @@ const char *compose_duration_line(int base, int per_level, const char *unit)
 	return text_buffer;
 }
 
-// Adds a row's duration line to the details.
-template <typename Row>
-static void add_duration_line(const Row &row)
-{
-	spell_detail_browser->add(compose_duration_line(row.duration_base, row.duration_per_level, row.duration_unit));
-}
-
 // Adds a details line composed from a text field.
 static void add_detail(const char *format, const char *text)
 {
@@ -120,17 +113,24 @@ static void add_level_detail(int level)
 	spell_detail_browser->add(text_buffer);
 }
 
+// Adds the lines both tables have, from "Comps:" to "Page:".
+template <typename Row>
+static void add_shared_details(const Row &row)
+{
+	add_detail("Comps: %s", row.components);
+	add_detail("Cast: %s", row.casting_time);
+	add_detail("Range: %s", row.range);
+	spell_detail_browser->add(compose_duration_line(row.duration_base, row.duration_per_level, row.duration_unit));
+	add_detail("Save: %s", row.save);
+	add_detail("Resist: %s", row.spell_resistance);
+	add_detail("Page: %s", row.page);
+}
+
 // Shows the ten lines of a divine row.
 static void show_details(const DivineSpell &row)
 {
 	add_detail("Name: %s", row.name);
-	add_detail("Comps: %s", row.components);
-	add_detail("Cast: %s", row.casting_time);
-	add_detail("Range: %s", row.range);
-	add_duration_line(row);
-	add_detail("Save: %s", row.save);
-	add_detail("Resist: %s", row.spell_resistance);
-	add_detail("Page: %s", row.page);
+	add_shared_details(row);
 	if (row.levels[CLERIC_COLUMN] != 0)
 		add_level_detail(row.levels[CLERIC_COLUMN]);
 	else
@@ -143,13 +143,7 @@ static void show_details(const ArcaneSpell &row)
 {
 	add_detail("Name: %s", row.name);
 	add_detail("School: %s", row.school);
-	add_detail("Comps: %s", row.components);
-	add_detail("Cast: %s", row.casting_time);
-	add_detail("Range: %s", row.range);
-	add_duration_line(row);
-	add_detail("Save: %s", row.save);
-	add_detail("Resist: %s", row.spell_resistance);
-	add_detail("Page: %s", row.page);
+	add_shared_details(row);
 	add_level_detail(row.level);
 	add_detail("Effect: %s", row.effect);
 }

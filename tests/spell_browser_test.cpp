@@ -126,6 +126,13 @@ std::string stdout_of(const std::function<void()> &action)
 	return output;
 }
 
+// A text typed into "Name:" while a class is picked, and the names it lists.
+struct SearchCase {
+	int class_index;
+	const char *text;
+	Lines expected;
+};
+
 class SpellBrowser : public ::testing::Test {
 protected:
 	void SetUp() override
@@ -181,6 +188,17 @@ protected:
 			if (found[line] == name)
 				return click_line((int)line + 1);
 		ADD_FAILURE() << name << " not found by the search";
+	}
+
+	// Types each case's text with its class picked and checks the listed names.
+	void expect_searches(const std::vector<SearchCase> &cases)
+	{
+		for (const SearchCase &c : cases) {
+			SCOPED_TRACE(std::string(class_menu[c.class_index].text) + " \"" + c.text + "\"");
+			pick_class(c.class_index);
+			type(c.text);
+			EXPECT_EQ(lines_of(spell_list_browser), c.expected);
+		}
 	}
 
 	Lines details()
@@ -358,11 +376,7 @@ TEST_F(SpellBrowser, CureInAnyCaseFindsTheFiveDivineCuresAndNoArcaneSpell)
 {
 	const Lines cures = {"Cure Critical Wounds", "Cure Light Wounds", "Cure Minor Wounds", "Cure Moderate Wounds",
 		"Cure Serious Wounds"};
-	struct Case {
-		int class_index;
-		const char *text;
-		Lines expected;
-	} cases[] = {
+	const std::vector<SearchCase> cases = {
 		{CLERIC,   "cure", cures},
 		{CLERIC,   "CURE", cures},
 		{CLERIC,   "Cure", cures},
@@ -372,21 +386,12 @@ TEST_F(SpellBrowser, CureInAnyCaseFindsTheFiveDivineCuresAndNoArcaneSpell)
 		{MAGE,     "CURE", {}},
 		{SORCEROR, "cure", {}},
 	};
-	for (const Case &c : cases) {
-		SCOPED_TRACE(std::string(class_menu[c.class_index].text) + " \"" + c.text + "\"");
-		pick_class(c.class_index);
-		type(c.text);
-		EXPECT_EQ(lines_of(spell_list_browser), c.expected);
-	}
+	expect_searches(cases);
 }
 
 TEST_F(SpellBrowser, SearchIgnoresCounterAndDomainAndNeedsATextNotBeginningWithASpace)
 {
-	struct Case {
-		int class_index;
-		const char *text;
-		Lines expected;
-	} cases[] = {
+	const std::vector<SearchCase> cases = {
 		{CLERIC,   "acid fog",        {"Acid Fog"}},
 		{CLERIC,   "Acid Fog!",       {}},
 		{CLERIC,   "",                {}},
@@ -400,12 +405,7 @@ TEST_F(SpellBrowser, SearchIgnoresCounterAndDomainAndNeedsATextNotBeginningWithA
 	max_spell_level_counter->value(1);
 	pick_class(CLERIC);
 	pick_domain(WATER);
-	for (const Case &c : cases) {
-		SCOPED_TRACE(std::string(class_menu[c.class_index].text) + " \"" + c.text + "\"");
-		pick_class(c.class_index);
-		type(c.text);
-		EXPECT_EQ(lines_of(spell_list_browser), c.expected);
-	}
+	expect_searches(cases);
 }
 
 TEST_F(SpellBrowser, SearchCoversEachWholeTableUpToItsTerminator)

@@ -257,22 +257,29 @@ const ReferenceArcaneRow reference_arcane_rows[] = {
 	{"Acid Fog",          "Con", "VSM", "Medium",   "1a", 0,  1,  "rd.",   "None",     "Yes", "Fog deals acid damage.",                      "172", 6},
 };
 
+// Checks the columns both tables have against a reference row.
+template <typename Row, typename Reference>
+void expect_shared_columns(const Row &row, const Reference &reference)
+{
+	EXPECT_STREQ(row.components, reference.components);
+	EXPECT_STREQ(row.casting_time, reference.casting_time);
+	EXPECT_STREQ(row.range, reference.range);
+	EXPECT_EQ(row.duration_base, reference.base);
+	EXPECT_EQ(row.duration_per_level, reference.per_level);
+	EXPECT_STREQ(row.duration_unit, reference.unit);
+	EXPECT_STREQ(row.save, reference.save);
+	EXPECT_STREQ(row.spell_resistance, reference.resistance);
+	EXPECT_STREQ(row.effect, reference.effect);
+	EXPECT_STREQ(row.page, reference.page);
+}
+
 TEST(SpellTables, DivineReferenceRowsHoldEveryColumnExactly)
 {
 	for (const ReferenceDivineRow &reference : reference_divine_rows) {
 		SCOPED_TRACE(reference.name);
 		const DivineSpell *row = divine_row(reference.name);
 		ASSERT_NE(row, nullptr);
-		EXPECT_STREQ(row->components, reference.components);
-		EXPECT_STREQ(row->casting_time, reference.casting_time);
-		EXPECT_STREQ(row->range, reference.range);
-		EXPECT_EQ(row->duration_base, reference.base);
-		EXPECT_EQ(row->duration_per_level, reference.per_level);
-		EXPECT_STREQ(row->duration_unit, reference.unit);
-		EXPECT_STREQ(row->save, reference.save);
-		EXPECT_STREQ(row->spell_resistance, reference.resistance);
-		EXPECT_STREQ(row->effect, reference.effect);
-		EXPECT_STREQ(row->page, reference.page);
+		expect_shared_columns(*row, reference);
 		EXPECT_EQ(row->levels[0], reference.cleric);
 		EXPECT_EQ(row->levels[1], reference.second);
 		for (int column = FIRST_DOMAIN_COLUMN; column < DIVINE_LEVEL_COLUMNS; column++) {
@@ -290,16 +297,7 @@ TEST(SpellTables, ArcaneReferenceRowsHoldEveryColumnExactly)
 		const ArcaneSpell *row = arcane_row(reference.name);
 		ASSERT_NE(row, nullptr);
 		EXPECT_STREQ(row->school, reference.school);
-		EXPECT_STREQ(row->components, reference.components);
-		EXPECT_STREQ(row->range, reference.range);
-		EXPECT_STREQ(row->casting_time, reference.casting_time);
-		EXPECT_EQ(row->duration_base, reference.base);
-		EXPECT_EQ(row->duration_per_level, reference.per_level);
-		EXPECT_STREQ(row->duration_unit, reference.unit);
-		EXPECT_STREQ(row->save, reference.save);
-		EXPECT_STREQ(row->spell_resistance, reference.resistance);
-		EXPECT_STREQ(row->effect, reference.effect);
-		EXPECT_STREQ(row->page, reference.page);
+		expect_shared_columns(*row, reference);
 		EXPECT_EQ(row->level, reference.level);
 	}
 }
