@@ -13,7 +13,7 @@ build="$top/build-bench"
 if [ -z "${GORM_BENCH_UNDER_XVFB:-}" ]; then
 	"$top/scripts/install-dependencies.sh"
 	export GORM_BENCH_UNDER_XVFB=1
-	exec xvfb-run -a -n 60 -s "-screen 0 640x480x24 -nolisten tcp" "$0" "$@"
+	exec xvfb-run -a -n 60 -s "-screen 0 640x480x24 -nolisten tcp -noreset" "$0" "$@"
 fi
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGORM_BENCH=ON -DGORM_TESTS=OFF >/dev/null

@@ -7,8 +7,10 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-dependencies.sh"
 
+# The server keeps running between clients (-noreset): a reset when the last
+# test lets go of it would turn away the next test that connects.
 if [ -z "${DISPLAY:-}" ]; then
-	exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" "$0" "$@"
+	exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp -noreset" "$0" "$@"
 fi
 
 jobs="$(nproc)"
