@@ -1,43 +1,21 @@
-// The main window, its five tab pages, the debug switch and the trace.
+// The main window, its five tab pages, the debug switch and the event handlers.
 #include "app/app.h"
 
 #include "app/system_page.h"
 #include "editor/edit_page.h"
 #include "log/clock.h"
 #include "log/session_log_page.h"
-#include "roster/roster_files.h"
+#include "roster/startup_defaults.h"
 #include "spells/spells_page.h"
 
 #include <FL/Fl.H>
-#include <cstdarg>
-#include <cstdio>
 
-Fl_Window *main_window = nullptr;
 Fl_Tabs *main_tabs;
 Fl_Tile *actions_page;
 Fl_Tile *edit_page;
 Fl_Tile *system_page;
 Fl_Tile *spells_page;
 Fl_Tile *session_logs_page;
-
-int debug_flag = 0;
-char text_buffer[TEXT_BUFFER_SIZE];
-
-void set_debug(int value)
-{
-	trace("dASD: %d\n", value);
-	debug_flag = value;
-}
-
-void trace(const char *format, ...)
-{
-	if (debug_flag != 1)
-		return;
-	va_list arguments;
-	va_start(arguments, format);
-	vprintf(format, arguments);
-	va_end(arguments);
-}
 
 int global_event_handler(int event)
 {

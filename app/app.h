@@ -1,12 +1,12 @@
-// The application shell: the main window and its tabs, the debug switch, the
-// shared text buffer and the trace on standard output.
+// The application shell: the main window and its tabs and the global event handler.
 #pragma once
+
+#include "base/basics.h"
 
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Tile.H>
 #include <FL/Fl_Window.H>
 
-extern Fl_Window *main_window;
 extern Fl_Tabs *main_tabs;
 extern Fl_Tile *actions_page;
 extern Fl_Tile *edit_page;
@@ -14,15 +14,7 @@ extern Fl_Tile *system_page;
 extern Fl_Tile *spells_page;
 extern Fl_Tile *session_logs_page;
 
-extern int debug_flag;
-
-// One text composed just before it is handed to the toolkit, which copies it.
-constexpr int TEXT_BUFFER_SIZE = 512;
-extern char text_buffer[TEXT_BUFFER_SIZE];
-
-void set_debug(int value);
-// Writes one trace line to standard output while the debug flag is 1.
-void trace(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Takes no event for itself: a key no widget takes, Escape among them, is left alone.
 int global_event_handler(int event);
 // Installs global_event_handler, and the filter that keeps the toolkit's menus
 // from crashing on keys pressed while the pointer is outside them.

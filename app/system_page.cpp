@@ -1,7 +1,7 @@
 // The "System" page and its callbacks.
 #include "app/system_page.h"
 
-#include "app/app.h"
+#include "base/basics.h"
 #include "roster/roster_files.h"
 
 Fl_Input *party_file_input;
@@ -12,7 +12,6 @@ Fl_Input *extras_file_input;
 Fl_Button *load_extras_button;
 Fl_Button *quick_save_button;
 Fl_Round_Button *debug_button;
-Fl_Counter *max_spell_level_counter;
 
 static void load_party_cb(Fl_Widget *, void *)
 {

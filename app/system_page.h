@@ -7,6 +7,9 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Round_Button.H>
 
+// "Max Spell Lvl:", built here, is read by the spell listings.
+#include "spells/spell_browser.h"
+
 extern Fl_Input *party_file_input;
 extern Fl_Button *load_party_button;
 extern Fl_Input *monster_file_input;
@@ -15,7 +18,6 @@ extern Fl_Input *extras_file_input;
 extern Fl_Button *load_extras_button;
 extern Fl_Button *quick_save_button;
 extern Fl_Round_Button *debug_button;
-extern Fl_Counter *max_spell_level_counter;
 
 // Builds the page's widgets inside the current group.
 void build_system_page();

@@ -2,9 +2,9 @@
 // the widgets back into it, and clearing the sheet.
 #include "editor/character_sheet.h"
 
-#include "app/app.h"
+#include "base/basics.h"
 #include "editor/edit_page.h"
-#include "roster/roster_files.h"
+#include "roster/name_menus.h"
 
 #include <cstddef>
 #include <cstdio>

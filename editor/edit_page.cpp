@@ -4,8 +4,6 @@
 #include "editor/character_sheet.h"
 #include "editor/spell_sort.h"
 
-Fl_Choice *player_choice;
-Fl_Choice *monster_choice;
 Fl_Button *accept_button;
 Fl_Button *cancel_button;
 Fl_Tabs *sheet_tabs;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "roster/character_record.h"
+// "Plyr:" and "Mon:", the page's name menus, are two of the roster's name menus.
+#include "roster/name_menus.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
@@ -13,8 +15,6 @@
 #include <FL/Fl_Tile.H>
 #include <FL/Fl_Window.H>
 
-extern Fl_Choice *player_choice;
-extern Fl_Choice *monster_choice;
 extern Fl_Button *accept_button;
 extern Fl_Button *cancel_button;
 extern Fl_Tabs *sheet_tabs;

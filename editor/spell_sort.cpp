@@ -1,7 +1,7 @@
 // Sorting the sheet's spell rows by level through scratch copies of the rows.
 #include "editor/spell_sort.h"
 
-#include "app/app.h"
+#include "base/basics.h"
 #include "editor/character_sheet.h"
 #include "roster/character_record.h"
 

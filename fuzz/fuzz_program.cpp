@@ -7,6 +7,7 @@
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
 #include "roster/roster_files.h"
+#include "roster/startup_defaults.h"
 
 #include <FL/Fl.H>
 #include <cstdio>

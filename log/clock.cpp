@@ -1,8 +1,9 @@
 // Reading the local clock into the window title and the session stamps.
 #include "log/clock.h"
 
-#include "app/app.h"
+#include "base/basics.h"
 
+#include <FL/Fl_Window.H>
 #include <cstdio>
 
 time_t (*clock_source)(time_t *) = time;

@@ -2,12 +2,12 @@
 // in the working directory, held only as the lines of the log browser.
 #include "log/session_log.h"
 
-#include "app/app.h"
+#include "base/basics.h"
+#include "base/safe_save.h"
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "log/clock.h"
 #include "log/session_log_page.h"
-#include "roster/roster_files.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-int log_character = -1;
 char log_file_name[LOG_FILE_NAME_SIZE];
 
 // The actions of "Action:", in the order of its menu.
@@ -242,10 +241,8 @@ void save_log()
 	if (log_file_name[0] == '\0')
 		return;
 	std::string content = log_file_content();
-	if (!replace_file(log_file_name, content.data(), content.size())) {
-		fprintf(stderr, "gorm: cannot save %s: %s\n", log_file_name, strerror(errno));
+	if (!save_file(log_file_name, content.data(), content.size()))
 		return;
-	}
 	int lines = log_browser->size();
 	for (int i = 1; i <= lines; i++)
 		trace("DASS: %s\n", log_browser->text(i));

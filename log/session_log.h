@@ -3,9 +3,6 @@
 
 #include "roster/character_record.h"
 
-// The roster index of the player whose log is open, -1 while none is.
-extern int log_character;
-
 // The file the open log is saved to, the player's name and ".log"; empty while
 // no log is open. Room for a name that fills its whole field.
 constexpr int LOG_FILE_NAME_SIZE = sizeof(CharacterRecord::name) + sizeof(".log");

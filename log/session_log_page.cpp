@@ -7,7 +7,6 @@ Fl_Browser *log_browser;
 Fl_Input *log_line_input;
 Fl_Counter *damage_counter;
 Fl_Button *log_save_button;
-Fl_Choice *log_choice;
 Fl_Choice *action_choice;
 
 const Fl_Menu_Item action_menu[LOG_ACTION_COUNT + 1] = {

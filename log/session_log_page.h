@@ -8,11 +8,13 @@
 #include <FL/Fl_Counter.H>
 #include <FL/Fl_Input.H>
 
+// "Load:", the page's name menu, is one of the roster's name menus.
+#include "roster/name_menus.h"
+
 extern Fl_Browser *log_browser;
 extern Fl_Input *log_line_input;
 extern Fl_Counter *damage_counter;
 extern Fl_Button *log_save_button;
-extern Fl_Choice *log_choice;
 extern Fl_Choice *action_choice;
 
 // "Accept", "Update Line", "New Day", "New Session" and the terminator.

@@ -7,6 +7,7 @@
 
 CharacterRecord roster[ROSTER_SIZE];
 int current_character = 0;
+int log_character = -1;
 
 const Fl_Menu_Item skill_menu[SKILL_MENU_ITEMS + 1] = {
 	{""}, {"Alchemy"}, {"Animal Empathy"}, {"Appraise"}, {"Balance"}, {"Bluff"},

@@ -93,7 +93,10 @@ constexpr int PLAYER_COUNT = 10;
 
 // Index 0-9 the player characters, 10-19 the monsters.
 extern CharacterRecord roster[ROSTER_SIZE];
+// The record shown on the "Edit" page.
 extern int current_character;
+// The player whose log is open on the "Session Logs" page, -1 while none is.
+extern int log_character;
 
 constexpr int SKILL_MENU_ITEMS = 47;
 extern const Fl_Menu_Item skill_menu[SKILL_MENU_ITEMS + 1];

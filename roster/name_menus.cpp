@@ -1,10 +1,7 @@
 // The three name menus: exactly ten entries each, one per record, each showing
 // its name exactly as typed, whatever characters it holds.
-#include "roster/roster_files.h"
+#include "roster/name_menus.h"
 
-#include "editor/edit_page.h"
-#include "log/session_log_page.h"
-#include "log/session_log.h"
 #include "roster/character_record.h"
 
 #include <FL/Fl.H>
@@ -36,11 +33,15 @@ constexpr Fl_Labeltype NAME_LABEL = FL_FREE_LABELTYPE;
 
 // One menu of ten names: the labels' storage and the items that point at them.
 struct NameMenu {
-	char labels[PLAYER_COUNT][FILE_NAME_SIZE + 1];
+	char labels[PLAYER_COUNT][sizeof(CharacterRecord::name) + 1];
 	Fl_Menu_Item items[PLAYER_COUNT + 1];
 };
 
 static NameMenu player_names, monster_names, log_names;
+
+Fl_Choice *player_choice;
+Fl_Choice *monster_choice;
+Fl_Choice *log_choice;
 
 // Fills a menu with the names of ten records from first on and hands it to a choice.
 static void fill_name_menu(NameMenu &menu, int first, Fl_Choice *choice)

@@ -1,4 +1,4 @@
-// The three roster files (party, monsters, extras), the start-up defaults and the name menus.
+// The three roster files: party, monsters and extras.
 #pragma once
 
 #include <cstddef>
@@ -12,16 +12,8 @@ constexpr int FILE_NAME_SIZE = 20;
 extern char roster_file_names[3][FILE_NAME_SIZE];
 static_assert(sizeof(roster_file_names) == 60, "extras file layout");
 
-void initialise_defaults();
-void refresh_name_choices();
 void load_roster_files(int kind);
 void save_roster_files(int kind);
 
 // Moves one byte image from a file into memory; a missing file leaves memory as it was.
 void read_raw_file(const char *file_name, void *destination, size_t size);
-// Replaces a file by a byte image; on failure the old file stays whole and a line goes to standard error.
-void write_raw_file(const char *file_name, const void *source, size_t size);
-
-// Writes data to a temporary file beside path, flushes it and renames it over path.
-// Returns false, with the old file untouched and errno set, when any step fails.
-bool replace_file(const char *path, const void *data, size_t size);

@@ -1,8 +1,7 @@
 // The spell browser: walks the spell tables into the page's two lists.
 #include "spells/spell_browser.h"
 
-#include "app/app.h"
-#include "app/system_page.h"
+#include "base/basics.h"
 #include "spells/spell_tables.h"
 #include "spells/spells_page.h"
 
@@ -15,6 +14,7 @@
 // (level headers), never with the browsers' "@" format character.
 
 int8_t spell_class = 0;
+Fl_Counter *max_spell_level_counter;
 
 enum SpellTable { NO_TABLE, DIVINE_TABLE, ARCANE_TABLE };
 

@@ -2,7 +2,11 @@
 // domain and level, the name search and one spell's details.
 #pragma once
 
+#include <FL/Fl_Counter.H>
 #include <cstdint>
+
+// "Max Spell Lvl:" on the "System" page, which builds it: the listings stop below its value.
+extern Fl_Counter *max_spell_level_counter;
 
 // The class last picked in "Class:": 0 "Cleric", 1 "Mage", 2 "Sorceror".
 extern int8_t spell_class;

@@ -1,4 +1,6 @@
 // The class and domain menus of the Spells page; an item's position selects a table or a level column.
+#include "spells/spell_menus.h"
+
 #include "spells/spell_tables.h"
 
 #include <iterator>

@@ -1,8 +1,6 @@
-// The built-in spell reference: the divine and arcane spell tables and the
-// class and domain menus whose item positions select a table and a level column.
+// The built-in spell reference: the divine and arcane spell tables.
 #pragma once
 
-#include <FL/Fl_Menu_Item.H>
 #include <cstdint>
 
 // Level columns of a divine row: 0 cleric, 1 second class, 2 + d domain d.
@@ -44,6 +42,3 @@ struct ArcaneSpell {
 // Each table ends in one all-zero row (null name); walk it up to that row.
 extern const DivineSpell divine_spells[];
 extern const ArcaneSpell arcane_spells[];
-
-extern const Fl_Menu_Item class_menu[];
-extern const Fl_Menu_Item domain_menu[];

@@ -2,6 +2,7 @@
 #include "spells/spells_page.h"
 
 #include "spells/spell_browser.h"
+#include "spells/spell_menus.h"
 #include "spells/spell_tables.h"
 
 Fl_Choice *class_choice;

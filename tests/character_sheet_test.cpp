@@ -5,6 +5,7 @@
 #include "editor/edit_page.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
+#include "roster/name_menus.h"
 #include "roster/roster_files.h"
 #include "support/program.h"
 #include "support/records.h"

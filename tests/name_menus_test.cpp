@@ -4,6 +4,7 @@
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
+#include "roster/name_menus.h"
 #include "roster/roster_files.h"
 #include "support/program.h"
 

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/system_page.h"
 #include "spells/spell_browser.h"
+#include "spells/spell_menus.h"
 #include "spells/spell_tables.h"
 #include "spells/spells_page.h"
 #include "support/program.h"

@@ -1,6 +1,7 @@
 // The spell tables as a game master's quick reference: extent, names and level
 // columns, every column inside its vocabulary, the known counts, pages in book
 // order, effects, and agreement with the rule-book facts of every spell.
+#include "spells/spell_menus.h"
 #include "spells/spell_tables.h"
 #include "support/spell_rows.h"
 

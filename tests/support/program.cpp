@@ -5,6 +5,7 @@
 #include "log/session_log.h"
 #include "roster/character_record.h"
 #include "roster/roster_files.h"
+#include "roster/startup_defaults.h"
 
 #include <FL/Fl.H>
 #include <cstdlib>
