@@ -5,6 +5,7 @@
 #include "editor/edit_page.h"
 #include "log/clock.h"
 #include "log/session_log_page.h"
+#include "log/unsaved_work.h"
 #include "roster/startup_defaults.h"
 #include "spells/spells_page.h"
 
@@ -50,6 +51,7 @@ void install_event_handlers()
 {
 	Fl::event_dispatch(dispatch_event);
 	Fl::add_handler(global_event_handler);
+	Fl::add_check(unsaved_marks_check);
 }
 
 // A switch to another page stamps the window title with the time.

@@ -16,8 +16,9 @@ extern Fl_Tile *session_logs_page;
 
 // Takes no event for itself: a key no widget takes, Escape among them, is left alone.
 int global_event_handler(int event);
-// Installs global_event_handler, and the filter that keeps the toolkit's menus
-// from crashing on keys pressed while the pointer is outside them.
+// Installs global_event_handler, the filter that keeps the toolkit's menus from
+// crashing on keys pressed while the pointer is outside them, and the check that
+// keeps the marks of unsaved work up to date.
 void install_event_handlers();
 
 // Builds the window with its five pages and every widget in them; the window is

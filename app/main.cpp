@@ -1,5 +1,6 @@
 // Gorm: the game master's roster, spell reference and session logs in one window.
 #include "app/app.h"
+#include "log/unsaved_work.h"
 
 #include <FL/Fl.H>
 #include <cstdio>
@@ -8,5 +9,7 @@ int main(int argc, char **argv)
 {
 	setvbuf(stdout, nullptr, _IOLBF, 0);
 	open_main_window(argc, argv);
-	return Fl::run();
+	int status = Fl::run();
+	report_unsaved_work();
+	return status;
 }

@@ -10,7 +10,6 @@ Fl_Input *monster_file_input;
 Fl_Button *load_monsters_button;
 Fl_Input *extras_file_input;
 Fl_Button *load_extras_button;
-Fl_Button *quick_save_button;
 Fl_Round_Button *debug_button;
 
 static void load_party_cb(Fl_Widget *, void *)

@@ -9,6 +9,8 @@
 
 // "Max Spell Lvl:", built here, is read by the spell listings.
 #include "spells/spell_browser.h"
+// "Qk Save", built here, shows the roster's unsaved mark.
+#include "log/unsaved_work.h"
 
 extern Fl_Input *party_file_input;
 extern Fl_Button *load_party_button;
@@ -16,7 +18,6 @@ extern Fl_Input *monster_file_input;
 extern Fl_Button *load_monsters_button;
 extern Fl_Input *extras_file_input;
 extern Fl_Button *load_extras_button;
-extern Fl_Button *quick_save_button;
 extern Fl_Round_Button *debug_button;
 
 // Builds the page's widgets inside the current group.

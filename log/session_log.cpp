@@ -1,5 +1,7 @@
-// The session log of one player at a time: read from and saved to "<name>.log"
-// in the working directory, held only as the lines of the log browser.
+// The players' session logs, read from and saved to "<name>.log" in the working
+// directory. The open log is the lines of the log browser; every other player's
+// log keeps in memory what the page showed of it, its lines too while they are
+// not all saved, so that nothing typed is lost by picking another player.
 #include "log/session_log.h"
 
 #include "base/basics.h"
@@ -7,16 +9,38 @@
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "log/clock.h"
+#include "log/log_lines.h"
 #include "log/session_log_page.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 char log_file_name[LOG_FILE_NAME_SIZE];
+
+// The largest log file the page opens: a bigger one is refused whole, so that
+// no "Save" can replace it by a part of it.
+constexpr size_t MAX_LOG_BYTES = 512u << 20;
+// How much of a log file is read at once.
+constexpr size_t LOG_READ_BLOCK = 64 << 10;
+
+// What the page keeps of one player's log. While the log is open its lines are
+// the browser's; otherwise lines holds what is not in its file yet.
+struct PlayerLog {
+	std::string file_name;  // the file the unsaved lines belong to; empty while there are none
+	std::string lines;      // held lines, each ended by a newline
+	bool whole;             // lines hold the whole log; otherwise they follow the file's own lines
+	bool unsaved;           // some lines are not in the file yet
+	bool viewed;            // the page has shown the log: the view below is its own
+	bool added_unseen;      // lines were added while another log was open
+	int current_line;       // the view when the page last showed it
+	int position;
+	int hposition;
+	std::string typed;
+};
+
+static PlayerLog player_logs[PLAYER_COUNT];
 
 // The actions of "Action:", in the order of its menu.
 static void (*const log_actions[])() = {
@@ -29,87 +53,84 @@ static void (*const log_actions[])() = {
 static_assert(sizeof log_actions / sizeof log_actions[0] == LOG_ACTION_COUNT, "one action per entry of action_menu");
 
 // True when "<name>.log" names a file of the working directory, not a hidden one.
-static bool is_usable_log_name(const char *name)
+static bool is_usable_log_name(const std::string &name)
 {
-	return name[0] != '\0' && name[0] != '.' && !strchr(name, '/');
+	return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos;
 }
 
-// The record of the open log's player; null while no log is open.
-static CharacterRecord *log_record()
+// True for a roster index of a player.
+static bool is_player(int player)
 {
-	if (log_character < 0 || log_character >= PLAYER_COUNT)
-		return nullptr;
-	return &roster[log_character];
+	return player >= 0 && player < PLAYER_COUNT;
 }
 
-// True while the Edit page's sheet is editing the record of the open log.
-static bool sheet_edits_log_record()
+// The log file of a player's name as it stands in the roster; empty when the name names no file.
+static std::string log_file_of_name(int player)
 {
-	return accept_button->active() && current_character == log_character;
+	std::string name = field_text(roster[player].name, sizeof roster[player].name);
+	return is_usable_log_name(name) ? name + ".log" : "";
+}
+
+// True while the Edit page's sheet is editing the record.
+static bool sheet_edits(int record)
+{
+	return accept_button->active() && current_character == record;
 }
 
 // Shows the record's new current hit points on the sheet while the sheet edits it,
 // so that a later "Accept" there keeps the logged damage.
-static void show_logged_hits(const CharacterRecord &record)
+static void show_logged_hits(int record)
 {
-	if (sheet_edits_log_record())
-		show_number(hits_cur_input, record.hits_cur);
+	if (sheet_edits(record))
+		show_number(hits_cur_input, roster[record].hits_cur);
 }
 
-// Shows every used count as 0 on the sheet while the sheet edits the log's record,
+// Shows every used count as 0 on the sheet while the sheet edits the record,
 // so that a later "Accept" there keeps the "New Day". The order of the sheet's
 // rows does not matter: every row is 0.
-static void show_rested_spells()
+static void show_rested_spells(int record)
 {
-	if (!sheet_edits_log_record())
+	if (!sheet_edits(record))
 		return;
 	for (int r = 0; r < SPELL_ROWS; r++)
 		show_number(spell_used_inputs[r], 0);
 }
 
-// Reads a whole file into content; false when it cannot be opened or read.
-static bool read_whole_file(const char *file_name, std::string &content)
+// Reads a log file into the browser block by block, each text line one browser
+// line, whole and byte for byte; a newline at the end of the file adds no line.
+// A file that cannot be opened leaves the browser empty. False, with the browser
+// emptied and a line on standard error, for a file larger than a log may be.
+static bool read_log_file(const char *file_name)
 {
 	FILE *file = fopen(file_name, "rb");
 	if (!file)
-		return false;
-	char block[8192];
-	size_t count;
-	while ((count = fread(block, 1, sizeof block, file)) > 0)
-		content.append(block, count);
-	bool read_ok = !ferror(file);
+		return true;
+	std::string block(LOG_READ_BLOCK, '\0');
+	size_t held = 0, total = 0;
+	bool fits = true;
+	for (;;) {
+		if (held == block.size())
+			block.resize(block.size() * 2);
+		size_t count = fread(&block[held], 1, block.size() - held, file);
+		total += count;
+		if (total > MAX_LOG_BYTES) {
+			fits = false;
+			break;
+		}
+		if (count == 0)
+			break;
+		size_t unfinished = add_lines_of(&block[0], held + count, true);
+		memmove(&block[0], &block[held + count - unfinished], unfinished);
+		held = unfinished;
+	}
 	fclose(file);
-	return read_ok;
-}
-
-// Empties the browser and makes each text line of the file one browser line,
-// whole and byte for byte; a newline at the end of the file adds no line.
-static void load_log_lines(const char *file_name)
-{
-	log_browser->clear();
-	std::string content;
-	if (!read_whole_file(file_name, content))
-		return;
-	size_t start = 0;
-	while (start < content.size()) {
-		size_t end = content.find('\n', start);
-		if (end == std::string::npos)
-			end = content.size();
-		log_browser->add(content.substr(start, end - start).c_str());
-		start = end + 1;
+	if (fits) {
+		add_lines_of(&block[0], held, false);
+		return true;
 	}
-}
-
-// The log as it goes to its file: every browser line followed by a newline.
-static std::string log_file_content()
-{
-	std::string content;
-	int lines = log_browser->size();
-	for (int i = 1; i <= lines; i++) {
-		content += log_browser->text(i);
-		content += '\n';
-	}
-	return content;
+	clear_whole_lines();
+	fprintf(stderr, "gorm: cannot open %s: larger than the %zu bytes a log may hold\n", file_name, MAX_LOG_BYTES);
+	return false;
 }
 
 // Leaves the page with no log open: no lines, no file to save to, no actions.
@@ -117,7 +138,7 @@ static void close_log()
 {
 	log_character = -1;
 	log_file_name[0] = '\0';
-	log_browser->clear();
+	clear_whole_lines();
 	log_save_button->deactivate();
 	action_choice->deactivate();
 }
@@ -138,19 +159,93 @@ static int32_t whole_damage(double damage)
 	return (int32_t)damage;
 }
 
+// Keeps with its player what the page shows of the open log: the view, and the
+// lines while some are not saved. False when no log is open.
+static bool keep_open_log()
+{
+	if (!is_player(log_character))
+		return false;
+	PlayerLog &log = player_logs[log_character];
+	log.viewed = true;
+	log.current_line = log_browser->value();
+	log.position = log_browser->position();
+	log.hposition = log_browser->hposition();
+	log.typed.assign(log_line_input->value(), (size_t)log_line_input->size());
+	log.lines.clear();
+	log.whole = log.unsaved;
+	if (log.unsaved)
+		append_all_lines(log.lines);
+	return true;
+}
+
+// The file a player's log opens from and saves to: the one its unsaved lines
+// were typed for, else the one of the player's name; empty when there is none.
+static std::string file_to_open(int player)
+{
+	const PlayerLog &log = player_logs[player];
+	if (log.unsaved && !log.file_name.empty())
+		return log.file_name;
+	return log_file_of_name(player);
+}
+
+// Fills the browser with a player's log: the lines held in memory, or the file's
+// lines followed by the lines added before it was read. False when the file is
+// too large to open; the held lines then stay held.
+static bool fill_browser(PlayerLog &log)
+{
+	clear_whole_lines();
+	if (!log.whole && !read_log_file(log_file_name))
+		return false;
+	add_lines_of(&log.lines[0], log.lines.size(), false);
+	std::string().swap(log.lines);
+	log.whole = false;
+	return true;
+}
+
+// Shows the log's view again as the page last showed it, or its last line when
+// it is new to the page or lines came while another log was open. The input
+// shows the log's own typed text; text typed with no log open stays.
+static void show_view(PlayerLog &log, bool after_another_log)
+{
+	if (!log.typed.empty() || after_another_log)
+		log_line_input->value(log.typed.data(), (int)log.typed.size());
+	if (log.current_line > 0 && log.current_line <= log_browser->size())
+		log_browser->select(log.current_line);
+	if (log.viewed && !log.added_unseen) {
+		log_browser->position(log.position);
+		log_browser->hposition(log.hposition);
+	} else {
+		show_last_line();
+	}
+	log.added_unseen = false;
+	log.typed.clear();
+}
+
 void choose_log()
 {
-	const char *name = log_choice->text();
-	if (!name || !is_usable_log_name(name)) {
+	int player = log_choice->value();
+	bool after_another_log = keep_open_log();
+	std::string file = is_player(player) ? file_to_open(player) : "";
+	if (file.empty()) {
 		close_log();
+		if (after_another_log)
+			log_line_input->value("");
+		show_unsaved_marks();
 		return;
 	}
-	snprintf(log_file_name, sizeof log_file_name, "%s.log", name);
-	log_character = log_choice->value();
-	load_log_lines(log_file_name);
+	snprintf(log_file_name, sizeof log_file_name, "%s", file.c_str());
+	log_character = player;
+	PlayerLog &log = player_logs[player];
+	if (!fill_browser(log)) {
+		close_log();
+		show_unsaved_marks();
+		return;
+	}
+	log.file_name = file;
 	log_save_button->activate();
 	action_choice->activate();
-	show_last_line();
+	show_view(log, after_another_log);
+	show_unsaved_marks();
 }
 
 void run_log_action()
@@ -161,60 +256,99 @@ void run_log_action()
 	log_actions[position]();
 }
 
+// Appends a line to a player's log: in the browser when it is open, otherwise
+// held in memory for the file of the player's name as it is now, or for the file
+// of the lines held already; bytes[size] must be readable.
+static void append_line(int player, const char *bytes, size_t size)
+{
+	if (!is_player(player))
+		return;
+	PlayerLog &log = player_logs[player];
+	if (player == log_character) {
+		log.unsaved = true;
+		add_whole_line(bytes, size);
+		return;
+	}
+	if (!log.unsaved)
+		log.file_name = log_file_of_name(player);
+	log.unsaved = true;
+	log.lines.append(bytes, size);
+	log.lines += '\n';
+	log.added_unseen = true;
+}
+
+void add_log_line(int player, const char *line)
+{
+	append_line(player, line, strlen(line));
+	if (player == log_character)
+		show_last_line();
+	show_unsaved_marks();
+}
+
 // The lines of the typed text: text pasted into the input may hold line breaks,
 // and each of its lines becomes a line of the log, as the saved file will read.
 static std::vector<std::string> typed_lines()
 {
 	std::vector<std::string> lines;
-	const char *start = log_line_input->value();
-	for (const char *end; (end = strchr(start, '\n')); start = end + 1)
-		lines.emplace_back(start, end);
-	lines.emplace_back(start);
+	const char *start = log_line_input->value(), *end = start + log_line_input->size();
+	for (const char *newline; (newline = static_cast<const char *>(memchr(start, '\n', (size_t)(end - start))));
+			start = newline + 1)
+		lines.emplace_back(start, newline);
+	lines.emplace_back(start, end);
 	return lines;
 }
 
 void log_accept()
 {
 	trace("DASA:\n");
-	if (log_line_input->value()[0] != '\0')
+	if (log_line_input->size() > 0)
 		for (const std::string &line : typed_lines())
-			log_browser->add(line.c_str());
+			append_line(log_character, line.c_str(), line.size());
 	double damage = damage_counter->value();
-	CharacterRecord *record = log_record();
-	if (damage != 0 && record) {
-		record->hits_cur = (int32_t)((int64_t)record->hits_cur - whole_damage(damage));
-		snprintf(text_buffer, sizeof text_buffer, "Dam: %.0f (Cur: %d)", damage, record->hits_cur);
-		log_browser->add(text_buffer);
-		show_logged_hits(*record);
+	if (damage != 0 && is_player(log_character)) {
+		CharacterRecord &record = roster[log_character];
+		record.hits_cur = (int32_t)((int64_t)record.hits_cur - whole_damage(damage));
+		snprintf(text_buffer, sizeof text_buffer, "Dam: %.0f (Cur: %d)", damage, record.hits_cur);
+		append_line(log_character, text_buffer, strlen(text_buffer));
+		show_logged_hits(log_character);
 	}
 	log_line_input->value("");
 	damage_counter->value(0);
 	show_last_line();
+	show_unsaved_marks();
 }
 
 void log_update_line()
 {
 	int line = log_browser->value();
-	if (line > 0) {
+	if (line > 0 && is_player(log_character)) {
 		std::vector<std::string> lines = typed_lines();
-		log_browser->text(line, lines[0].c_str());
+		replace_whole_line(line, lines[0].c_str(), lines[0].size());
 		for (size_t i = 1; i < lines.size(); i++)
-			log_browser->insert(line + (int)i, lines[i].c_str());
+			insert_whole_line(line + (int)i, lines[i].c_str(), lines[i].size());
+		player_logs[log_character].unsaved = true;
+		show_unsaved_marks();
 	}
 	log_line_input->value("");
 }
 
-void log_new_day()
+void log_new_day_for(int player)
 {
 	trace("DAND:\n");
-	log_browser->add("New Day");
-	show_last_line();
-	CharacterRecord *record = log_record();
-	if (!record)
+	if (!is_player(player))
 		return;
+	append_line(player, "New Day", strlen("New Day"));
+	if (player == log_character)
+		show_last_line();
 	for (int r = 0; r < SPELL_ROWS; r++)
-		record->spells[r].used = 0;
-	show_rested_spells();
+		roster[player].spells[r].used = 0;
+	show_rested_spells(player);
+	show_unsaved_marks();
+}
+
+void log_new_day()
+{
+	log_new_day_for(log_character);
 }
 
 void log_new_session()
@@ -223,27 +357,63 @@ void log_new_session()
 	const char *time = current_time_text();
 	snprintf(text_buffer, sizeof text_buffer, "New Session @ %s %s", date, time);
 	trace("DANS:%s\n", text_buffer);
-	log_browser->add(text_buffer);
+	append_line(log_character, text_buffer, strlen(text_buffer));
 	show_last_line();
+	show_unsaved_marks();
 }
 
 void select_log_line()
 {
 	int line = log_browser->value();
 	trace("llE: %d\n", line);
-	if (line > 0 && log_line_input->value()[0] == '\0')
-		log_line_input->value(log_browser->text(line));
+	if (line <= 0 || log_line_input->size() > 0)
+		return;
+	size_t size;
+	const char *bytes = whole_line(line, size);
+	log_line_input->value(bytes, (int)size);
 }
 
 void save_log()
 {
 	trace("DASS: %s\n", log_file_name);
-	if (log_file_name[0] == '\0')
+	if (log_file_name[0] == '\0' || !is_player(log_character))
 		return;
-	std::string content = log_file_content();
+	std::string content;
+	append_all_lines(content);
 	if (!save_file(log_file_name, content.data(), content.size()))
 		return;
-	int lines = log_browser->size();
-	for (int i = 1; i <= lines; i++)
-		trace("DASS: %s\n", log_browser->text(i));
+	player_logs[log_character].unsaved = false;
+	show_unsaved_marks();
+	if (debug_flag != 1)
+		return;
+	for (int n = 1; n <= log_browser->size(); n++)
+		trace("DASS: %s\n", log_line(n).c_str());
+}
+
+std::string log_line(int n)
+{
+	size_t size;
+	const char *bytes = whole_line(n, size);
+	return std::string(bytes, size);
+}
+
+bool log_has_unsaved_lines(int player)
+{
+	return is_player(player) && player_logs[player].unsaved;
+}
+
+const char *unsaved_log_file(int player)
+{
+	if (player == log_character)
+		return log_file_name;
+	return player_logs[player].file_name.c_str();
+}
+
+void reset_session_logs()
+{
+	for (PlayerLog &log : player_logs)
+		log = PlayerLog();
+	clear_whole_lines();
+	log_character = -1;
+	log_file_name[0] = '\0';
 }

@@ -1,15 +1,19 @@
-// A player's session log: the open log's player and file, and the log actions.
+// The players' session logs: the open log's player and file, the log actions,
+// and the lines each player's log holds in memory until its "Save".
 #pragma once
 
 #include "roster/character_record.h"
+
+#include <string>
 
 // The file the open log is saved to, the player's name and ".log"; empty while
 // no log is open. Room for a name that fills its whole field.
 constexpr int LOG_FILE_NAME_SIZE = sizeof(CharacterRecord::name) + sizeof(".log");
 extern char log_file_name[LOG_FILE_NAME_SIZE];
 
-// Opens the log of the player picked in "Load:"; a name that cannot name a file
-// in the working directory closes the page's log instead.
+// Opens the log of the player picked in "Load:", keeping what the page showed of
+// the log open before; a name that cannot name a file in the working directory
+// closes the page's log instead.
 void choose_log();
 // Runs the action picked in "Action:".
 void run_log_action();
@@ -23,5 +27,25 @@ void log_new_day();
 void log_new_session();
 // Copies the clicked line into the empty input; typed text is never overwritten.
 void select_log_line();
-// Replaces the log file by the browser's lines, one per line of the file.
+// Replaces the log file by the open log's lines, one per line of the file.
 void save_log();
+
+// Appends a line to the log of player (roster index 0-9) as "Accept" appends a
+// typed line: shown at once, scrolled to the end, if that log is open; held in
+// memory otherwise, after the lines of its file when the log is opened. The log
+// then has unsaved lines until its "Save".
+void add_log_line(int player, const char *line);
+// What "New Day" does, for any player: the "New Day" line and every used count 0.
+void log_new_day_for(int player);
+// Shows on "Qk Save", on "Save" and on the entries of "Load:" what is not saved
+// yet; called after anything that may have changed the roster or a log.
+void show_unsaved_marks();
+
+// The whole bytes of line n (from 1) of the open log, of which the browser may show only the beginning.
+std::string log_line(int n);
+// True while player's log holds lines that are not in its file.
+bool log_has_unsaved_lines(int player);
+// The file player's unsaved lines belong to; empty when its name names no file.
+const char *unsaved_log_file(int player);
+// Puts the page and every player's log into their start-up state: no log open, nothing held.
+void reset_session_logs();

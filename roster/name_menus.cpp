@@ -66,3 +66,15 @@ void refresh_name_choices()
 	if (log_character != -1)
 		log_choice->value(log_character);
 }
+
+void mark_log_choice_entry(int k, bool marked)
+{
+	Fl_Menu_Item &item = log_names.items[k];
+	Fl_Font font = marked ? UNSAVED_LABEL_FONT : FL_HELVETICA;
+	Fl_Color color = marked ? UNSAVED_LABEL_COLOR : FL_FOREGROUND_COLOR;
+	if (item.labelfont_ == font && item.labelcolor_ == color)
+		return;
+	item.labelfont_ = font;
+	item.labelcolor_ = color;
+	log_choice->redraw();
+}

@@ -11,3 +11,11 @@ extern Fl_Choice *log_choice;
 
 // Refills the three menus from the roster's names, none picked but the open log's player.
 void refresh_name_choices();
+// How "Qk Save", "Save" and an entry of "Load:" show that what they save is not
+// saved yet: their label in red bold.
+constexpr Fl_Color UNSAVED_LABEL_COLOR = FL_RED;
+constexpr Fl_Font UNSAVED_LABEL_FONT = FL_HELVETICA_BOLD;
+
+// Shows the entry of player k in "Load:" marked (its label red and bold) or
+// plain, without touching its text.
+void mark_log_choice_entry(int k, bool marked);

@@ -7,26 +7,59 @@
 #include "roster/name_menus.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 char roster_file_names[3][FILE_NAME_SIZE];
 
-// The file name, memory region and size that one kind of roster file moves.
+// The roster's records and the file names as last loaded from their files or saved to them.
+static CharacterRecord roster_as_saved[ROSTER_SIZE];
+static char file_names_as_saved[3][FILE_NAME_SIZE];
+
+// The file name, memory region and size that one kind of roster file moves, and
+// the copy of that region as last loaded or saved.
 struct RosterFile {
 	const char *name_field;
 	void *memory;
 	size_t size;
+	void *as_saved;
 };
 
 // The table of kinds 1 to 3, in the order kind 0 moves them.
 static RosterFile roster_file(int kind)
 {
+	const size_t records = sizeof(CharacterRecord) * PLAYER_COUNT;
 	switch (kind) {
-	case PARTY_FILE: return {roster_file_names[0], &roster[0], sizeof(CharacterRecord) * PLAYER_COUNT};
-	case MONSTER_FILE: return {roster_file_names[1], &roster[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT};
-	default: return {roster_file_names[2], roster_file_names, sizeof(roster_file_names)};
+	case PARTY_FILE: return {roster_file_names[0], &roster[0], records, &roster_as_saved[0]};
+	case MONSTER_FILE: return {roster_file_names[1], &roster[FIRST_MONSTER], records, &roster_as_saved[FIRST_MONSTER]};
+	default: return {roster_file_names[2], roster_file_names, sizeof(roster_file_names), file_names_as_saved};
 	}
+}
+
+// Takes the memory of a roster file as what its file now holds.
+static void remember_as_saved(const RosterFile &file)
+{
+	memcpy(file.as_saved, file.memory, file.size);
+}
+
+void remember_roster_as_saved()
+{
+	for (int kind = PARTY_FILE; kind <= EXTRAS_FILE; kind++)
+		remember_as_saved(roster_file(kind));
+}
+
+bool roster_file_unsaved(int kind)
+{
+	if (kind < PARTY_FILE || kind > EXTRAS_FILE)
+		return false;
+	RosterFile file = roster_file(kind);
+	return memcmp(file.memory, file.as_saved, file.size) != 0;
+}
+
+std::string roster_file_name(int kind)
+{
+	return field_text(roster_file(kind).name_field, FILE_NAME_SIZE);
 }
 
 void load_roster_files(int kind)
@@ -39,7 +72,8 @@ void load_roster_files(int kind)
 	if (kind < PARTY_FILE || kind > EXTRAS_FILE)
 		return;
 	RosterFile file = roster_file(kind);
-	read_raw_file(field_text(file.name_field, FILE_NAME_SIZE).c_str(), file.memory, file.size);
+	if (read_raw_file(roster_file_name(kind).c_str(), file.memory, file.size))
+		remember_as_saved(file);
 	if (kind != EXTRAS_FILE)
 		refresh_name_choices();
 }
@@ -54,23 +88,29 @@ void save_roster_files(int kind)
 	if (kind < PARTY_FILE || kind > EXTRAS_FILE)
 		return;
 	RosterFile file = roster_file(kind);
-	save_file(field_text(file.name_field, FILE_NAME_SIZE).c_str(), file.memory, file.size);
+	if (save_file(roster_file_name(kind).c_str(), file.memory, file.size))
+		remember_as_saved(file);
 }
 
-void read_raw_file(const char *file_name, void *destination, size_t size)
+bool read_raw_file(const char *file_name, void *destination, size_t size)
 {
 	int fd = open(file_name, O_RDONLY);
 	if (fd < 0)
-		return;
+		return false;
 	char *to = static_cast<char *>(destination);
 	size_t done = 0;
 	while (done < size) {
 		ssize_t n = read(fd, to + done, size - done);
 		if (n < 0 && errno == EINTR)
 			continue;
-		if (n <= 0)
+		if (n < 0) {
+			close(fd);
+			return false;
+		}
+		if (n == 0)
 			break;
 		done += (size_t)n;
 	}
 	close(fd);
+	return true;
 }

@@ -5,6 +5,7 @@
 
 #include "app/system_page.h"
 #include "editor/edit_page.h"
+#include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
 #include "roster/name_menus.h"
@@ -32,6 +33,8 @@ void initialise_defaults()
 	strcpy(roster_file_names[0], "test.pty");
 	strcpy(roster_file_names[1], "test.mon");
 	strcpy(roster_file_names[2], "test.xta");
+	remember_roster_as_saved();
+	reset_session_logs();
 	party_file_input->value(roster_file_names[0]);
 	monster_file_input->value(roster_file_names[1]);
 	extras_file_input->value(roster_file_names[2]);

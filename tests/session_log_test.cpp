@@ -9,6 +9,7 @@
 #include "log/clock.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
+#include "log/unsaved_work.h"
 #include "roster/character_record.h"
 #include "roster/name_menus.h"
 #include "roster/roster_files.h"
@@ -76,7 +77,7 @@ std::vector<std::string> browser_lines()
 {
 	std::vector<std::string> lines;
 	for (int i = 1; i <= log_browser->size(); i++)
-		lines.push_back(log_browser->text(i));
+		lines.push_back(log_line(i));
 	return lines;
 }
 
@@ -222,6 +223,7 @@ TEST_F(SessionLog, AcceptAddsTheTypedLineAndTheDamageAndChangesOnlyTheLogsPlayer
 {
 	for (const DamageCase &damage : damage_cases) {
 		SCOPED_TRACE(damage.what);
+		reset_program();
 		for (int k = 0; k < ROSTER_SIZE; k++) {
 			roster[k].hits_max = 30;
 			roster[k].hits_cur = 100 + k;
@@ -469,6 +471,7 @@ TEST_F(SessionLog, ANameThatCannotNameAFileClosesTheLogAndNoActionTouchesARecord
 		SCOPED_TRACE(bad.what);
 		empty_working_directory();
 		reset_program();
+		damage_counter->value(0);
 		fs::create_directories(fs::path(bad.decoy).parent_path().empty() ? "." : fs::path(bad.decoy).parent_path());
 		write_file(bad.decoy, "another player's secret\n");
 		write_file("Player-0.log", "saved line\n");
@@ -498,7 +501,8 @@ TEST_F(SessionLog, ANameThatCannotNameAFileClosesTheLogAndNoActionTouchesARecord
 		EXPECT_EQ(roster_image(), records) << "no record changes";
 
 		open_log(0);
-		EXPECT_EQ(browser_lines(), std::vector<std::string>{"saved line"});
+		EXPECT_EQ(browser_lines(), (std::vector<std::string>{"saved line", "not saved yet"}))
+			<< "the unsaved line waited in memory";
 		EXPECT_TRUE(log_save_button->active());
 		EXPECT_TRUE(action_choice->active());
 	}
@@ -672,6 +676,276 @@ TEST_F(SessionLog, OnlyThePagesFourWidgetsCallBackAndAnUnpickedActionRunsNothing
 	action_choice->do_callback();
 	EXPECT_EQ(log_browser->size(), 0);
 	EXPECT_STREQ(log_line_input->value(), "waiting");
+}
+
+}
+
+namespace {
+
+// Types a line and picks "Accept".
+void accept_line(const char *line)
+{
+	log_line_input->value(line);
+	pick_action(ACCEPT);
+}
+
+TEST_F(SessionLog, EachPlayersUnsavedLinesWaitWithTheirViewAndSaveWritesOnlyThem)
+{
+	write_file("Player-1.log", "old one\nold two\n");
+	open_log(1);
+	accept_line("first for one");
+	click_line(2);
+	log_line_input->value("half typed for one");
+	open_log(2);
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{}) << "another player's log shows its own file";
+	EXPECT_STREQ(log_line_input->value(), "") << "and its own typed text";
+	accept_line("first for two");
+	log_line_input->value("half typed for two");
+	std::map<std::string, std::string> files = directory_contents();
+
+	open_log(1);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"old one", "old two", "first for one"}));
+	EXPECT_EQ(log_browser->value(), 2) << "the current line is as it was";
+	EXPECT_STREQ(log_line_input->value(), "half typed for one");
+	EXPECT_STREQ(log_file_name, "Player-1.log");
+	EXPECT_EQ(directory_contents(), files) << "nothing reached a file without \"Save\"";
+
+	press_save();
+	EXPECT_EQ(read_file("Player-1.log"), "old one\nold two\nfirst for one\n");
+	EXPECT_FALSE(fs::exists("Player-2.log"));
+	open_log(2);
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"first for two"});
+	EXPECT_STREQ(log_line_input->value(), "half typed for two");
+	press_save();
+	EXPECT_EQ(read_file("Player-2.log"), "first for two\n");
+	EXPECT_EQ(read_file("Player-1.log"), "old one\nold two\nfirst for one\n");
+
+	write_file("Player-1.log", "changed on disk\n");
+	open_log(1);
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"changed on disk"}) << "a saved log is read again from its file";
+}
+
+TEST_F(SessionLog, APlayerPickedAgainIsScrolledAsItWas)
+{
+	std::string many;
+	for (int i = 1; i <= 60; i++)
+		many += "line " + std::to_string(i) + "\n";
+	write_file("Player-1.log", many);
+	open_log(1);
+	int at_the_end = log_browser->position();
+	EXPECT_GT(at_the_end, 0) << "a log opened for the first time shows its last line";
+	log_browser->position(at_the_end / 2);
+	accept_line("unsaved");
+	log_browser->position(at_the_end / 3);
+	open_log(2);
+	open_log(1);
+	EXPECT_EQ(log_browser->position(), at_the_end / 3);
+	open_log(2);
+	add_log_line(1, "added while away");
+	open_log(1);
+	EXPECT_EQ(log_line(log_browser->size()), "added while away");
+	EXPECT_GT(log_browser->position(), at_the_end) << "a line added while away brings the end into view";
+}
+
+struct AddedLineCase {
+	const char *what;
+	const char *file;            // the player's log file, null for none
+	bool opened_before;          // the log was opened (and left, saved) before the line came
+	std::vector<std::string> shown;
+};
+
+const AddedLineCase added_line_cases[] = {
+	// what                                    file            opened  shown when opened
+	{"never opened, a file of its own",        "from file\n",  false,  {"from file", "added"}},
+	{"never opened, no file yet",              nullptr,        false,  {"added"}},
+	{"opened and left before",                 "from file\n",  true,   {"from file", "added"}},
+};
+
+TEST_F(SessionLog, AddLogLineReachesTheLogOfAnyPlayer)
+{
+	for (const AddedLineCase &c : added_line_cases) {
+		SCOPED_TRACE(c.what);
+		empty_working_directory();
+		reset_program();
+		if (c.file)
+			write_file("Player-4.log", c.file);
+		if (c.opened_before)
+			open_log(4);
+		open_log(0);
+		add_log_line(4, "added");
+		EXPECT_EQ(browser_lines(), std::vector<std::string>{}) << "the open log is another";
+		EXPECT_TRUE(log_has_unsaved_lines(4));
+		EXPECT_FALSE(log_has_unsaved_lines(0));
+		EXPECT_EQ(read_file("Player-4.log"), c.file ? c.file : "") << "nothing is written";
+		open_log(4);
+		EXPECT_EQ(browser_lines(), c.shown);
+		press_save();
+		std::string saved;
+		for (const std::string &line : c.shown)
+			saved += line + "\n";
+		EXPECT_EQ(read_file("Player-4.log"), saved);
+		EXPECT_FALSE(log_has_unsaved_lines(4));
+	}
+
+	open_log(6);
+	add_log_line(6, "shown at once");
+	EXPECT_EQ(log_line(log_browser->size()), "shown at once");
+	EXPECT_TRUE(log_has_unsaved_lines(6));
+	for (int outside : {-1, 10, 19})
+		add_log_line(outside, "no player");
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"shown at once"});
+}
+
+TEST_F(SessionLog, NewDayForAPlayerWhoseLogIsNotOpen)
+{
+	for (int k = 0; k < PLAYER_COUNT; k++)
+		for (SpellRow &row : roster[k].spells)
+			row.used = 2;
+	open_log(1);
+	CharacterRecord expected[ROSTER_SIZE];
+	memcpy(expected, roster, sizeof roster);
+	for (SpellRow &row : expected[7].spells)
+		row.used = 0;
+	log_new_day_for(7);
+	EXPECT_EQ(memcmp(expected, roster, sizeof roster), 0) << "only the used counts of player 7 change";
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{});
+	open_log(7);
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"New Day"});
+}
+
+TEST_F(SessionLog, UnsavedLinesStayWithTheFileTheyWereTypedFor)
+{
+	write_file("Player-3.log", "old\n");
+	open_log(3);
+	accept_line("typed for Player-3");
+	rename_player(3, "Aria");
+	open_log(4);
+	open_log(3);
+	EXPECT_STREQ(log_file_name, "Player-3.log") << "the unsaved lines still belong to the old name's file";
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"old", "typed for Player-3"}));
+	press_save();
+	EXPECT_EQ(read_file("Player-3.log"), "old\ntyped for Player-3\n");
+	EXPECT_FALSE(fs::exists("Aria.log"));
+	open_log(4);
+	open_log(3);
+	EXPECT_STREQ(log_file_name, "Aria.log") << "once saved, the player's entry opens the new name's file";
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{});
+
+	open_log(0);
+	add_log_line(5, "for Player-5");
+	rename_player(5, "Bard");
+	add_log_line(5, "still for Player-5");
+	open_log(5);
+	EXPECT_STREQ(log_file_name, "Player-5.log");
+	press_save();
+	EXPECT_EQ(read_file("Player-5.log"), "for Player-5\nstill for Player-5\n");
+	open_log(0);
+	add_log_line(5, "for Bard");
+	open_log(5);
+	EXPECT_STREQ(log_file_name, "Bard.log") << "a line added after the save goes to the new name's file";
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"for Bard"});
+}
+
+// The marks as they show now: "Qk Save", "Save" and the entries of "Load:".
+struct Marks {
+	bool quick_save;
+	bool save;
+	std::vector<int> entries;
+	bool operator==(const Marks &other) const
+	{
+		return quick_save == other.quick_save && save == other.save && entries == other.entries;
+	}
+};
+
+std::ostream &operator<<(std::ostream &out, const Marks &marks)
+{
+	out << "Qk Save " << (marks.quick_save ? "marked" : "plain") << ", Save " << (marks.save ? "marked" : "plain")
+		<< ", Load: entries marked {";
+	for (int k : marks.entries)
+		out << " " << k;
+	return out << " }";
+}
+
+bool is_marked(Fl_Color color, Fl_Font font)
+{
+	return color == FL_RED && font == FL_HELVETICA_BOLD;
+}
+
+// The marks as the window shows them once the toolkit has handled the step.
+Marks shown_marks()
+{
+	Fl::check();
+	Marks marks{is_marked(quick_save_button->labelcolor(), quick_save_button->labelfont()),
+		is_marked(log_save_button->labelcolor(), log_save_button->labelfont()), {}};
+	for (int k = 0; k < PLAYER_COUNT; k++) {
+		const Fl_Menu_Item &entry = log_choice->menu()[k];
+		if (is_marked(entry.labelcolor_, entry.labelfont_))
+			marks.entries.push_back(k);
+		else
+			EXPECT_TRUE(entry.labelcolor_ == FL_FOREGROUND_COLOR && entry.labelfont_ == FL_HELVETICA) << "entry " << k;
+	}
+	return marks;
+}
+
+struct MarkStep {
+	const char *what;
+	std::function<void()> step;
+	Marks marks;
+	const char *closing;   // what closing now writes to standard error
+};
+
+TEST_F(SessionLog, MarksShowWhatIsNotSavedAndClosingNamesIt)
+{
+	const MarkStep steps[] = {
+		// what                           step                                                              Qk Save  Save   entries  closing
+		{"start",                         [] {},                                                            {false, false, {}},     ""},
+		{"Accept on the sheet",           [] { show_character(2); armor_class_input->value("17"); accept_character(); },
+			{true, false, {}}, "gorm: not saved: the party file test.pty\n"},
+		{"Qk Save",                       [] { save_roster_files(ALL_ROSTER_FILES); },                      {false, false, {}},     ""},
+		{"a log opened",                  [] { open_log(2); },                                              {false, false, {}},     ""},
+		{"a typed line",                  [] { accept_line("a line"); },                                    {false, true, {2}},
+			"gorm: not saved: Player-2.log, the log of player 2 (Player-2)\n"},
+		{"damage",                        [] { damage_counter->value(3); pick_action(ACCEPT); },            {true, true, {2}},
+			"gorm: not saved: the party file test.pty\ngorm: not saved: Player-2.log, the log of player 2 (Player-2)\n"},
+		{"another player's log",          [] { open_log(5); },                                              {true, false, {2}},
+			"gorm: not saved: the party file test.pty\ngorm: not saved: Player-2.log, the log of player 2 (Player-2)\n"},
+		{"a monster edited",              [] { show_character(12); armor_class_input->value("3"); accept_character(); },
+			{true, false, {2}},
+			"gorm: not saved: the party file test.pty\ngorm: not saved: the monster file test.mon\n"
+			"gorm: not saved: Player-2.log, the log of player 2 (Player-2)\n"},
+		{"Load ... of the party",         [] { load_roster_files(PARTY_FILE); },                            {true, false, {2}},
+			"gorm: not saved: the monster file test.mon\ngorm: not saved: Player-2.log, the log of player 2 (Player-2)\n"},
+		{"Load ... of the monsters",      [] { load_roster_files(MONSTER_FILE); },                          {false, false, {2}},
+			"gorm: not saved: Player-2.log, the log of player 2 (Player-2)\n"},
+		{"New Session for player 5",      [] { pick_action(NEW_SESSION); },                                 {false, true, {2, 5}},
+			"gorm: not saved: Player-2.log, the log of player 2 (Player-2)\n"
+			"gorm: not saved: Player-5.log, the log of player 5 (Player-5)\n"},
+		{"a failed save",                 [] { fs::create_directory("Player-5.log"); press_save(); },       {false, true, {2, 5}},
+			"gorm: not saved: Player-2.log, the log of player 2 (Player-2)\n"
+			"gorm: not saved: Player-5.log, the log of player 5 (Player-5)\n"},
+		{"the save that works",           [] { fs::remove("Player-5.log"); press_save(); },                 {false, false, {2}},
+			"gorm: not saved: Player-2.log, the log of player 2 (Player-2)\n"},
+		{"player 2 renamed",              [] { show_character(2); name_input->value("Aria\x1b"); accept_character(); },
+			{true, false, {2}},
+			"gorm: not saved: the party file test.pty\ngorm: not saved: Player-2.log, the log of player 2 (Aria\\x1b)\n"},
+		{"New Day for player 2",          [] { log_new_day_for(2); },                                       {true, false, {2}},
+			"gorm: not saved: the party file test.pty\ngorm: not saved: Player-2.log, the log of player 2 (Aria\\x1b)\n"},
+		{"player 2's log saved",          [] { open_log(2); press_save(); },                                {true, false, {}},
+			"gorm: not saved: the party file test.pty\n"},
+		{"a line for a player with no file name", [] { rename_player(7, ""); add_log_line(7, "lost?"); },   {true, false, {7}},
+			"gorm: not saved: the party file test.pty\n"
+			"gorm: not saved: the log of player 7 (), whose name names no file\n"},
+	};
+	for (const MarkStep &step : steps) {
+		SCOPED_TRACE(step.what);
+		testing::internal::CaptureStderr();
+		step.step();
+		testing::internal::GetCapturedStderr();
+		EXPECT_EQ(shown_marks(), step.marks);
+		testing::internal::CaptureStderr();
+		report_unsaved_work();
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), step.closing);
+	}
 }
 
 }

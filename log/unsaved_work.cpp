@@ -1,0 +1,91 @@
+// The marks of unsaved work on "Qk Save", "Save" and the entries of "Load:", and
+// the closing report of what was left unsaved.
+#include "log/unsaved_work.h"
+
+#include "roster/name_menus.h"
+#include "log/session_log.h"
+#include "log/session_log_page.h"
+#include "roster/character_record.h"
+#include "roster/roster_files.h"
+
+#include <cstdio>
+#include <string>
+
+Fl_Button *quick_save_button;
+
+// The roster files by kind, as the closing report names them.
+static const char *const roster_file_kinds[] = {
+	// kind           what
+	nullptr,          // 0 all files
+	"party file",     // 1
+	"monster file",   // 2
+	"extras file",    // 3
+};
+static_assert(sizeof roster_file_kinds / sizeof roster_file_kinds[0] == EXTRAS_FILE + 1, "one entry per kind");
+
+// True while any roster file holds changes not saved.
+static bool roster_unsaved()
+{
+	for (int kind = PARTY_FILE; kind <= EXTRAS_FILE; kind++)
+		if (roster_file_unsaved(kind))
+			return true;
+	return false;
+}
+
+// Shows a button's label marked while what it saves is not saved, plain otherwise.
+static void mark_button(Fl_Widget *button, bool unsaved)
+{
+	Fl_Font font = unsaved ? UNSAVED_LABEL_FONT : FL_HELVETICA;
+	Fl_Color color = unsaved ? UNSAVED_LABEL_COLOR : FL_FOREGROUND_COLOR;
+	if (button->labelfont() == font && button->labelcolor() == color)
+		return;
+	button->labelfont(font);
+	button->labelcolor(color);
+	button->redraw_label();
+}
+
+void unsaved_marks_check(void *)
+{
+	show_unsaved_marks();
+}
+
+void show_unsaved_marks()
+{
+	mark_button(quick_save_button, roster_unsaved());
+	mark_button(log_save_button, log_has_unsaved_lines(log_character));
+	for (int k = 0; k < PLAYER_COUNT; k++)
+		mark_log_choice_entry(k, log_has_unsaved_lines(k));
+}
+
+// A text as one line of a message: control characters and backslashes escaped.
+static std::string printable(const std::string &text)
+{
+	std::string shown;
+	for (unsigned char c : text) {
+		char escaped[8];
+		if (c < 0x20 || c == 0x7f || c == '\\')
+			snprintf(escaped, sizeof escaped, "\\x%02x", c);
+		else
+			snprintf(escaped, sizeof escaped, "%c", c);
+		shown += escaped;
+	}
+	return shown;
+}
+
+void report_unsaved_work()
+{
+	for (int kind = PARTY_FILE; kind <= EXTRAS_FILE; kind++)
+		if (roster_file_unsaved(kind))
+			fprintf(stderr, "gorm: not saved: the %s %s\n", roster_file_kinds[kind],
+				printable(roster_file_name(kind)).c_str());
+	for (int k = 0; k < PLAYER_COUNT; k++) {
+		if (!log_has_unsaved_lines(k))
+			continue;
+		std::string name = printable(field_text(roster[k].name, sizeof roster[k].name));
+		std::string file = unsaved_log_file(k);
+		if (file.empty())
+			fprintf(stderr, "gorm: not saved: the log of player %d (%s), whose name names no file\n", k, name.c_str());
+		else
+			fprintf(stderr, "gorm: not saved: %s, the log of player %d (%s)\n", printable(file).c_str(), k, name.c_str());
+	}
+}

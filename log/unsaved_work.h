@@ -1,0 +1,15 @@
+// What is not saved yet: the marks that show it, and the lines that tell of it
+// as the program ends.
+#pragma once
+
+#include <FL/Fl_Button.H>
+
+// "Qk Save", built by the System page, is marked here.
+extern Fl_Button *quick_save_button;
+
+// Refreshes every mark; installed with Fl::add_check, so that the marks follow
+// whatever the events just handled changed, on any page.
+void unsaved_marks_check(void *);
+// Writes one line to standard error for each roster file and each player's log
+// that holds changes not saved.
+void report_unsaved_work();
