@@ -81,9 +81,7 @@ void reset_fuzzed_program()
 	empty_directory();
 	memset(roster, 0, sizeof roster);
 	current_character = 0;
-	log_character = -1;
-	log_file_name[0] = '\0';
-	log_browser->clear();
+	reset_session_logs();
 	log_line_input->value("");
 	damage_counter->value(0);
 	clear_character_sheet();

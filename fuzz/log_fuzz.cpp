@@ -1,9 +1,9 @@
 // Fuzz target: a session log file of any bytes. The file is opened as the log
 // of the first player; saved untouched; then edited by every action, with the
 // clicked line, the typed text and the damage taken from the bytes; drawn; and
-// saved again. Promises kept on the way: opening makes one browser line of each
-// text line, cut at its first zero byte; a log opened and saved untouched comes
-// back byte for byte (whole when it holds no zero byte and ends in a newline);
+// saved again. Promises kept on the way: opening makes one log line of each
+// text line, whole, zero bytes and all; a log opened and saved untouched comes
+// back byte for byte (whole when it ends in a newline);
 // every save writes exactly the browser's lines; damage moves only the player's
 // current hit points and "New Day" clears only the used counts.
 #include "fuzz_program.h"
@@ -23,26 +23,25 @@ const char LOG_NAME[] = "Player-0.log";
 
 enum Action { ACCEPT = 0, UPDATE_LINE = 1, NEW_DAY = 2, NEW_SESSION = 3 };
 
-// The lines a file opens as: one per text line, each cut at its first zero byte;
-// a newline at the end adds no line.
+// The lines a file opens as: one per text line, whole; a newline at the end adds no line.
 std::vector<std::string> lines_of(const std::string &file)
 {
 	std::vector<std::string> lines;
 	size_t start = 0;
 	while (start < file.size()) {
 		size_t end = std::min(file.find('\n', start), file.size());
-		std::string line = file.substr(start, end - start);
-		lines.push_back(line.substr(0, line.find('\0')));
+		lines.push_back(file.substr(start, end - start));
 		start = end + 1;
 	}
 	return lines;
 }
 
+// The open log's lines, whole, though the browser draws only their beginnings.
 std::vector<std::string> browser_lines()
 {
 	std::vector<std::string> lines;
 	for (int i = 1; i <= log_browser->size(); i++)
-		lines.push_back(log_browser->text(i));
+		lines.push_back(log_line(i));
 	return lines;
 }
 
@@ -108,8 +107,8 @@ void edit_with_every_action(const Settings &settings)
 	type_line(settings.typed);
 	damage_counter->value(settings.damage);
 	pick_action(ACCEPT);
-	const char *typed = settings.typed.c_str();
-	int typed_lines = typed[0] == '\0' ? 0 : 1 + (int)std::count(typed, typed + strlen(typed), '\n');
+	const std::string &typed = settings.typed;
+	int typed_lines = typed.empty() ? 0 : 1 + (int)std::count(typed.begin(), typed.end(), '\n');
 	int added = typed_lines + (settings.damage != 0);
 	require(log_browser->size() == lines + added, "\"Accept\" adds a line per typed line and the damage line");
 	require(roster[0].hits_cur == (int32_t)((int64_t)hits - settings.damage), "the damage comes off the hit points");
@@ -120,7 +119,7 @@ void edit_with_every_action(const Settings &settings)
 		before.spells[r].used = 0;
 	require(memcmp(&before, &roster[0], sizeof before) == 0, "\"New Day\" clears only the used counts");
 	pick_action(NEW_SESSION);
-	require(strncmp(log_browser->text(log_browser->size()), "New Session @ ", 14) == 0, "\"New Session\" adds its line");
+	require(log_line(log_browser->size()).compare(0, 14, "New Session @ ") == 0, "\"New Session\" adds its line");
 }
 
 }
@@ -145,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	save_and_require_the_browsers_lines();
 	std::string saved;
 	require(read_file(LOG_NAME, saved) && saved == file_of(lines), "a log saved untouched comes back");
-	bool whole = file.find('\0') == std::string::npos && (file.empty() || file.back() == '\n');
+	bool whole = file.empty() || file.back() == '\n';
 	require(!whole || saved == file, "a log saved untouched comes back byte for byte");
 
 	edit_with_every_action(settings_from(data, size, log_browser->size()));

@@ -132,10 +132,8 @@ protected:
 		build_program_once();
 		empty_working_directory();
 		reset_program();
-		log_browser->clear();
 		log_line_input->value("");
 		damage_counter->value(0);
-		log_file_name[0] = '\0';
 		fixed_now = MARCH_FIRST_2002_20_15;
 		clock_source = fixed_clock;
 	}
