@@ -1,6 +1,8 @@
 // The spells found in both tables, held against each other: wherever the divine and the arcane
 // effect of one spell state the same kind of quantity (a radius, a number of creatures, dice, a
 // cap), they state the same values, so a game master reads the same rule whichever class he picks.
+// The first printing gives a cleric and a wizard one rule for every spell both may cast (only the
+// components and levels differ, and those are columns of their own), so no spell is excused here.
 #include "spells/spell_tables.h"
 #include "support/spell_rows.h"
 
@@ -59,15 +61,6 @@ const Kind kinds[] = {
 	{"hit dice",          "(\\d+) hd"},
 };
 
-// A kind of quantity in which the first printing gives the two classes different rules for one spell.
-struct ClassDifference {
-	const char *name, *kind;
-};
-
-const std::vector<ClassDifference> class_differences = {
-	// name                   kind
-};
-
 // The effect in lowercase with every spelling the tables share made one.
 std::string normalized(const char *effect)
 {
@@ -93,15 +86,6 @@ std::map<std::string, std::set<std::string>> quantities(const char *effect)
 		}
 	}
 	return found;
-}
-
-// True when the list says the two classes really differ in that kind of quantity for that spell.
-bool differs_by_class(const std::string &name, const std::string &kind)
-{
-	for (const ClassDifference &difference : class_differences)
-		if (name == difference.name && kind == difference.kind)
-			return true;
-	return false;
 }
 
 // The values as one text, "{a, b}".
@@ -161,7 +145,7 @@ TEST(SharedSpells, EveryQuantityBothEffectsStateAgrees)
 		auto divine_quantities = quantities(divine->effect);
 		for (const auto &kind : quantities(arcane->effect)) {
 			auto other = divine_quantities.find(kind.first);
-			if (other == divine_quantities.end() || differs_by_class(arcane->name, kind.first))
+			if (other == divine_quantities.end())
 				continue;
 			compared++;
 			if (other->second != kind.second)
@@ -176,20 +160,6 @@ TEST(SharedSpells, EveryQuantityBothEffectsStateAgrees)
 		listing += mismatch + "\n";
 	EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " of " << compared << " quantities disagree:\n"
 					<< listing;
-}
-
-TEST(SharedSpells, EveryListedClassDifferenceIsARealDisagreement)
-{
-	for (const ClassDifference &difference : class_differences) {
-		SCOPED_TRACE(std::string(difference.name) + ", " + difference.kind);
-		const ArcaneSpell *arcane = arcane_row(difference.name);
-		const DivineSpell *divine = divine_row(difference.name);
-		ASSERT_TRUE(arcane && divine) << "not a spell of both tables";
-		auto arcane_quantities = quantities(arcane->effect), divine_quantities = quantities(divine->effect);
-		ASSERT_TRUE(arcane_quantities.count(difference.kind) && divine_quantities.count(difference.kind))
-			<< "not stated in both effects";
-		EXPECT_NE(arcane_quantities[difference.kind], divine_quantities[difference.kind]) << "the effects agree";
-	}
 }
 
 } // namespace
