@@ -3,15 +3,19 @@
 // saved, and carried into the party file by "Qk Save".
 #include "support/layout.h"
 #include "support/program_test.h"
+#include "support/window_area.h"
 
 #include "roster/character_record.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <glob.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +45,39 @@ void pick_action(const ProgramRun &run, Action action)
 {
 	const Box &b = action_choice_box;
 	pick_choice_item(run, b.x, b.y, b.w, b.h, action, 4);
+}
+
+// Types a line into the log's input.
+void type_log_line(const ProgramRun &run, const std::string &text)
+{
+	click(run, log_line_input_box.x + 60, log_line_input_box.y + 10);
+	type_text(run, text);
+}
+
+// Steps "Dam:" up by points with its right arrow.
+void step_damage(const ProgramRun &run, int points)
+{
+	const Box &counter = damage_counter_box;
+	int arrow_width = counter.w * 20 / 100;
+	for (int step = 0; step < points; step++)
+		click(run, counter.x + counter.w - arrow_width / 2 - 1, counter.y + counter.h / 2);
+}
+
+// Replaces the text of an input of the sheet by typing.
+void retype(const ProgramRun &run, const Box &input, const std::string &text)
+{
+	click_box(run, input);
+	key(run, "ctrl+a");
+	type_text(run, text);
+}
+
+// Picks a record on the sheet, types an armour class and "Accept"s it.
+void accept_armor_class(const ProgramRun &run, const Box &name_choice, int entry, const std::string &armor_class)
+{
+	click_main_tab(run, EDIT_PAGE);
+	pick_item(run, name_choice, entry, 10);
+	retype(run, armor_class_input_box, armor_class);
+	click_box(run, accept_button_box);
 }
 
 // A party whose every player has a name, some hit points and spell rows with used counts.
@@ -117,12 +154,8 @@ TEST_F(LoggedSession, ASessionReachesTheLogFileAndQuickSaveCarriesItIntoTheParty
 
 	click_main_tab(run, SESSION_LOGS_PAGE);
 	pick_item(run, log_choice_box, 3, 10);
-	click(run, log_line_input_box.x + 60, log_line_input_box.y + 10);
-	type_text(run, "Goblin ambush at the ford");
-	const Box &counter = damage_counter_box;
-	int arrow_width = counter.w * 20 / 100;
-	for (int step = 0; step < 5; step++)
-		click(run, counter.x + counter.w - arrow_width / 2 - 1, counter.y + counter.h / 2);
+	type_log_line(run, "Goblin ambush at the ford");
+	step_damage(run, 5);
 	pick_action(run, ACCEPT);
 	pick_action(run, NEW_SESSION);
 	pick_action(run, NEW_DAY);
@@ -156,6 +189,231 @@ TEST_F(LoggedSession, ASessionReachesTheLogFileAndQuickSaveCarriesItIntoTheParty
 	}
 	EXPECT_TRUE(carried) << "every other byte of the party file is as it was loaded";
 	close_and_expect_clean_exit();
+}
+
+
+// The party file after the damage and the "New Day"s a session logged.
+std::string party_after(const CharacterRecord party[PLAYER_COUNT], const std::vector<std::pair<int, int>> &damage,
+	const std::vector<int> &rested)
+{
+	std::vector<CharacterRecord> expected(party, party + PLAYER_COUNT);
+	for (const auto &hit : damage)
+		expected[hit.first].hits_cur -= hit.second;
+	for (int k : rested)
+		for (SpellRow &row : expected[k].spells)
+			row.used = 0;
+	return std::string(reinterpret_cast<const char *>(expected.data()), sizeof(CharacterRecord) * PLAYER_COUNT);
+}
+
+TEST_F(LoggedSession, EachPlayersLinesWaitForTheirSaveAndEachSaveWritesOnlyItsOwn)
+{
+	CharacterRecord party[PLAYER_COUNT];
+	craft_party(party);
+	std::ofstream(path("test.pty"), std::ios::binary).write(reinterpret_cast<const char *>(party), sizeof party);
+	start_at("2002-03-01 20:15:00");
+
+	click_main_tab(run, SESSION_LOGS_PAGE);
+	pick_item(run, log_choice_box, 3, 10);
+	type_log_line(run, "Goblin ambush at the ford");
+	step_damage(run, 5);
+	pick_action(run, ACCEPT);
+	type_log_line(run, "half typed for Aria");
+	pick_item(run, log_choice_box, 5, 10);
+	type_log_line(run, "Hero five keeps watch");
+	pick_action(run, ACCEPT);
+	pick_action(run, NEW_DAY);
+	pick_item(run, log_choice_box, 3, 10);
+	pick_action(run, ACCEPT);
+	EXPECT_FALSE(file_exists(path("Aria.log")));
+	EXPECT_FALSE(file_exists(path("Hero-5.log"))) << "nothing reaches a file but through its \"Save\"";
+
+	click_box(run, log_save_button_box);
+	const std::string aria = "Goblin ambush at the ford\nDam: 5 (Cur: 18)\nhalf typed for Aria\n";
+	EXPECT_TRUE(wait_until([&] { return read_file(path("Aria.log")) == aria; }))
+		<< "Aria's lines came back with the text left in the input; Aria.log holds:\n" << read_file(path("Aria.log"));
+	EXPECT_FALSE(file_exists(path("Hero-5.log")));
+	pick_item(run, log_choice_box, 5, 10);
+	click_box(run, log_save_button_box);
+	EXPECT_TRUE(wait_until([&] { return read_file(path("Hero-5.log")) == "Hero five keeps watch\nNew Day\n"; }))
+		<< "Hero-5.log holds:\n" << read_file(path("Hero-5.log"));
+	EXPECT_EQ(read_file(path("Aria.log")), aria);
+
+	click_main_tab(run, SYSTEM_PAGE);
+	click_box(run, quick_save_button_box);
+	std::string expected = party_after(party, {{3, 5}}, {5});
+	EXPECT_TRUE(wait_until([&] { return read_file(path("test.pty")) == expected; }))
+		<< "the party file holds the logged damage of Aria and the \"New Day\" of Hero-5, and nothing else";
+	close_and_expect_clean_exit();
+}
+
+// A tmpfs of a few pages mounted for one test, whose files the test can fill
+// up to the last byte; unmounted (lazily, should the program still be inside)
+// and removed at the end.
+struct SmallDisk {
+	std::string path;
+	bool mounted = false;
+
+	SmallDisk()
+	{
+		char pattern[] = "/tmp/gorm-disk-XXXXXX";
+		path = mkdtemp(pattern) ? pattern : "";
+		mounted = !path.empty() && mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+	}
+	~SmallDisk()
+	{
+		if (mounted)
+			umount2(path.c_str(), MNT_DETACH);
+		if (!path.empty())
+			rmdir(path.c_str());
+	}
+	// Fills the disk to its last byte.
+	void fill() const
+	{
+		std::ofstream filler(path + "/filler", std::ios::binary);
+		std::string block(4096, 'f');
+		while (filler.write(block.data(), (std::streamsize)block.size()))
+			filler.flush();
+	}
+	void make_room() const
+	{
+		unlink((path + "/filler").c_str());
+	}
+};
+
+// How many pixels of a widget are drawn in the red of the unsaved mark.
+int red_pixels(const ProgramRun &run, const Box &box)
+{
+	int red = 0;
+	for (long pixel : window_area(run, box.x, box.y, box.w, box.h))
+		red += (pixel >> 16 & 0xff) >= 0xc0 && (pixel >> 8 & 0xff) <= 0x60 && (pixel & 0xff) <= 0x60;
+	return red;
+}
+
+// Waits until the program has written text to standard error.
+void wait_for_error(const ProgramRun &run, const std::string &text)
+{
+	wait_until([&] { return read_file(run.stderr_path).find(text) != std::string::npos; });
+}
+
+struct MarkStep {
+	const char *what;
+	std::function<void(const ProgramRun &, const SmallDisk &)> step;
+	bool quick_save_marked;
+	bool save_marked;          // and the open log's entry in "Load:"
+};
+
+TEST_F(LoggedSession, MarksShowOnTheWindowWhatIsNotSavedUntilASaveSucceeds)
+{
+	SmallDisk disk;
+	if (!disk.mounted)
+		GTEST_SKIP() << "cannot mount a small tmpfs here";
+	run = start_program_at(display, disk.path, "2002-03-01 20:15:00");
+	ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
+	const MarkStep steps[] = {
+		// what                              step                                                         Qk Save  Save
+		{"start",                            [](const ProgramRun &, const SmallDisk &) {},                 false,   false},
+		{"Accept of an armour class",        [](const ProgramRun &r, const SmallDisk &) { accept_armor_class(r, player_choice_box, 2, "17"); },
+			true, false},
+		{"Qk Save",                          [](const ProgramRun &r, const SmallDisk &) {
+			click_main_tab(r, SYSTEM_PAGE); click_box(r, quick_save_button_box); },                       false,   false},
+		{"a log line accepted",              [](const ProgramRun &r, const SmallDisk &) {
+			click_main_tab(r, SESSION_LOGS_PAGE); pick_item(r, log_choice_box, 2, 10);
+			type_log_line(r, "Orcs at the gate"); pick_action(r, ACCEPT); },                              false,   true},
+		{"damage logged",                    [](const ProgramRun &r, const SmallDisk &) {
+			click_main_tab(r, SESSION_LOGS_PAGE); step_damage(r, 3); pick_action(r, ACCEPT); },          true,    true},
+		{"the log saved",                    [](const ProgramRun &r, const SmallDisk &) {
+			click_main_tab(r, SESSION_LOGS_PAGE); click_box(r, log_save_button_box); },                  true,    false},
+		{"Load ... of the party",            [](const ProgramRun &r, const SmallDisk &) {
+			click_main_tab(r, SYSTEM_PAGE); click_box(r, load_party_button_box); },                      false,   false},
+		{"a monster edited",                 [](const ProgramRun &r, const SmallDisk &) { accept_armor_class(r, monster_choice_box, 1, "3"); },
+			true, false},
+		{"Load ... of the party again",      [](const ProgramRun &r, const SmallDisk &) {
+			click_main_tab(r, SYSTEM_PAGE); click_box(r, load_party_button_box); },                      true,    false},
+		{"Load ... of the monsters",         [](const ProgramRun &r, const SmallDisk &) {
+			click_main_tab(r, SYSTEM_PAGE); click_box(r, load_monsters_button_box); },                   false,   false},
+		{"a line, a full disk and Save",     [](const ProgramRun &r, const SmallDisk &d) {
+			d.fill(); click_main_tab(r, SESSION_LOGS_PAGE); type_log_line(r, "Orcs in the hall");
+			pick_action(r, ACCEPT); click_box(r, log_save_button_box);
+			wait_for_error(r, "cannot save Player-2.log"); },                             false,   true},
+		{"an edit, a full disk and Qk Save", [](const ProgramRun &r, const SmallDisk &) {
+			accept_armor_class(r, player_choice_box, 4, "12"); click_main_tab(r, SYSTEM_PAGE);
+			click_box(r, quick_save_button_box); wait_for_error(r, "cannot save test.pty"); },
+			true, true},
+		{"room again: Save and Qk Save",     [](const ProgramRun &r, const SmallDisk &d) {
+			d.make_room(); click_main_tab(r, SYSTEM_PAGE); click_box(r, quick_save_button_box); click_main_tab(r, SESSION_LOGS_PAGE);
+			click_box(r, log_save_button_box); },                                                       false,   false},
+	};
+	int number = 0;
+	for (const MarkStep &step : steps) {
+		SCOPED_TRACE(step.what);
+		step.step(run, disk);
+		std::string shot = std::string(GORM_SCREENSHOT_DIR) + "/marks-" + std::to_string(number++) + "-";
+		click_main_tab(run, SYSTEM_PAGE);
+		EXPECT_TRUE(wait_until([&] { return (red_pixels(run, quick_save_button_box) > 0) == step.quick_save_marked; }))
+			<< "\"Qk Save\" shows " << red_pixels(run, quick_save_button_box) << " red pixels";
+		screenshot(run, shot + "system.png");
+		click_main_tab(run, SESSION_LOGS_PAGE);
+		EXPECT_TRUE(wait_until([&] { return (red_pixels(run, log_save_button_box) > 0) == step.save_marked; }))
+			<< "\"Save\" shows " << red_pixels(run, log_save_button_box) << " red pixels";
+		EXPECT_EQ(red_pixels(run, log_choice_box) > 0, step.save_marked) << "the open log's entry in \"Load:\"";
+		screenshot(run, shot + "logs.png");
+	}
+	EXPECT_EQ(read_file(disk.path + "/Player-2.log"), "Orcs at the gate\nDam: 3 (Cur: -3)\nOrcs in the hall\n");
+	close_window(run);
+	EXPECT_EQ(wait_for_exit(run), 0);
+}
+
+
+struct ClosingCase {
+	const char *what;
+	std::function<void(const ProgramRun &)> session;
+	const char *closing;   // standard error once the window is closed
+};
+
+TEST_F(LoggedSession, ClosingNamesOnStandardErrorEveryFileLeftUnsaved)
+{
+	CharacterRecord party[PLAYER_COUNT];
+	craft_party(party);
+	const ClosingCase cases[] = {
+		// what                                   session                                          closing
+		{"nothing changed",                       [](const ProgramRun &) {},                       ""},
+		{"an armour class accepted",              [](const ProgramRun &r) { accept_armor_class(r, player_choice_box, 1, "15"); },
+			"gorm: not saved: the party file test.pty\n"},
+		{"a monster edited, a line for Aria",     [](const ProgramRun &r) {
+			accept_armor_class(r, monster_choice_box, 0, "4"); click_main_tab(r, SESSION_LOGS_PAGE);
+			pick_item(r, log_choice_box, 3, 10); type_log_line(r, "Aria rests"); pick_action(r, ACCEPT); },
+			"gorm: not saved: the monster file test.mon\ngorm: not saved: Aria.log, the log of player 3 (Aria)\n"},
+		{"two players' lines, the first saved",   [](const ProgramRun &r) {
+			click_main_tab(r, SESSION_LOGS_PAGE);
+			pick_item(r, log_choice_box, 3, 10); type_log_line(r, "Aria rests"); pick_action(r, ACCEPT);
+			click_box(r, log_save_button_box);
+			pick_item(r, log_choice_box, 5, 10); pick_action(r, NEW_SESSION); },
+			"gorm: not saved: Hero-5.log, the log of player 5 (Hero-5)\n"},
+		{"damage logged, the log saved",          [](const ProgramRun &r) {
+			click_main_tab(r, SESSION_LOGS_PAGE); pick_item(r, log_choice_box, 0, 10);
+			step_damage(r, 2); pick_action(r, ACCEPT); click_box(r, log_save_button_box); },
+			"gorm: not saved: the party file test.pty\n"},
+		{"everything saved",                      [](const ProgramRun &r) {
+			click_main_tab(r, SESSION_LOGS_PAGE); pick_item(r, log_choice_box, 0, 10);
+			step_damage(r, 2); pick_action(r, ACCEPT); click_box(r, log_save_button_box);
+			click_main_tab(r, SYSTEM_PAGE); click_box(r, quick_save_button_box); },
+			""},
+	};
+	for (const ClosingCase &c : cases) {
+		SCOPED_TRACE(c.what);
+		remove_directory(directory);
+		directory = make_temp_directory();
+		std::ofstream(path("test.pty"), std::ios::binary).write(reinterpret_cast<const char *>(party), sizeof party);
+		start_at("2002-03-01 20:15:00");
+		c.session(run);
+		close_window(run);
+		EXPECT_EQ(wait_for_exit(run), 0);
+		std::string closing = read_file(run.stderr_path);
+		EXPECT_EQ(closing, c.closing);
+		for (size_t at = closing.find('\n'); at != std::string::npos && at + 1 < closing.size(); at = closing.find('\n', at))
+			closing.replace(at, 1, " <br> ");
+		printf("| %s | %s |\n", c.what, closing.empty() ? "(nothing)" : closing.substr(0, closing.size() - 1).c_str());
+	}
 }
 
 }

@@ -17,7 +17,10 @@ const Box accept_button_box         = {215, 30,  45,  20};
 const Box cancel_button_box         = {270, 30,  45,  20};
 const Box name_input_box            = {36,  80,  80,  20};
 const Box hits_max_input_box        = {230, 80,  30,  20};
+const Box armor_class_input_box     = {36,  102, 25,  20};
 // System page
+const Box load_party_button_box     = {165, 39,  51,  20};
+const Box load_monsters_button_box  = {165, 62,  51,  20};
 const Box quick_save_button_box     = {256, 42,  51,  20};
 const Box debug_button_box          = {66,  110, 21,  21};
 const Box max_spell_level_box       = {69,  133, 45,  18};
