@@ -119,7 +119,7 @@ protected:
 			bool saved = wait_until([&] {
 				return read_file(path("test.pty")).size() == 26360 && read_file(path("test.mon")).size() == 26360
 					&& read_file(path("test.xta")).size() == 60;
-			}, std::chrono::milliseconds(5000));
+			}, hang_guard(std::chrono::seconds(10)));
 			if (saved)
 				return true;
 		}

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,6 +25,38 @@
 #ifndef GORM_BINARY
 #define GORM_BINARY "gorm"
 #endif
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool SANITIZED = true;
+#else
+const bool SANITIZED = false;
+#endif
+#else
+const bool SANITIZED = false;
+#endif
+
+// How many times longer than on an idle machine of four cores or more anything
+// may take here: the sanitizers slow every run, and on fewer cores the tests that
+// run side by side share them.
+static double slowdown()
+{
+	cpu_set_t cpus;
+	int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+	double scale = (SANITIZED ? 4 : 1) * (cores < 4 ? 4.0 / cores : 1);
+	const char *extra = getenv("GORM_TEST_TIME_SCALE");
+	if (extra && atof(extra) > 0)
+		scale *= atof(extra);
+	return scale;
+}
+
+std::chrono::milliseconds hang_guard(std::chrono::milliseconds idle)
+{
+	static const double scale = slowdown();
+	return std::chrono::milliseconds((long long)(idle.count() * scale));
+}
 
 bool wait_until(const std::function<bool()> &condition, std::chrono::milliseconds deadline)
 {
@@ -146,7 +179,7 @@ bool wait_for_window(ProgramRun &run)
 			return false;
 		run.window = find_program_window(display);
 		return run.window != 0;
-	}, std::chrono::milliseconds(20000));
+	}, hang_guard(std::chrono::seconds(60)));
 	if (display)
 		XCloseDisplay(display);
 	return ok;
@@ -159,13 +192,13 @@ bool is_running(const ProgramRun &run)
 	return waitpid(run.pid, nullptr, WNOHANG) == 0;
 }
 
-int wait_for_exit(ProgramRun &run, std::chrono::seconds deadline)
+int wait_for_exit(ProgramRun &run)
 {
 	int status = 0;
 	bool exited = wait_until([&] {
 		pid_t done = waitpid(run.pid, &status, WNOHANG);
 		return done == run.pid;
-	}, std::chrono::duration_cast<std::chrono::milliseconds>(deadline));
+	});
 	if (!exited)
 		return -1;
 	run.pid = -1;

@@ -34,8 +34,8 @@ ProgramRun start_program(const VirtualDisplay &display, const std::string &direc
 	const std::vector<std::string> &arguments = {}, const std::string &binary = "");
 // Waits until the program's window is mapped; false when it never is.
 bool wait_for_window(ProgramRun &run);
-// Waits for the program to exit and returns its exit status (-1 on timeout or signal).
-int wait_for_exit(ProgramRun &run, std::chrono::seconds deadline = std::chrono::seconds(20));
+// Waits for the program to exit and returns its exit status (-1 on a hang or signal).
+int wait_for_exit(ProgramRun &run);
 // Kills the program if it still runs.
 void kill_program(ProgramRun &run);
 // Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
@@ -71,8 +71,12 @@ std::string preload_sanitizer_options();
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);
 
-// Polls condition until it holds or the deadline passes.
-bool wait_until(const std::function<bool()> &condition, std::chrono::milliseconds deadline = std::chrono::milliseconds(15000));
+// A guard against a hang that waits idle for at most idle: scaled for what slows
+// the tests down here (the sanitizers, few cores), times GORM_TEST_TIME_SCALE
+// when that is set. Never a measure of speed: what is awaited may take long.
+std::chrono::milliseconds hang_guard(std::chrono::milliseconds idle = std::chrono::seconds(30));
+// Polls condition until it holds; false only when the hang guard passes first.
+bool wait_until(const std::function<bool()> &condition, std::chrono::milliseconds deadline = hang_guard());
 // Waits for stdout of the program to contain text.
 bool wait_for_output(const ProgramRun &run, const std::string &text);
 
