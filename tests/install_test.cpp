@@ -1,17 +1,20 @@
 // Installing the program: a staged install (DESTDIR) of this build, where each
-// file lands, the desktop entry, the manual page, the launcher started as the
-// desktop starts it, and the Debian package built from the same rules.
+// file lands, the desktop entry, the manual page, the software centres' listing,
+// the licence and the changelog, the launcher started as the desktop starts it,
+// and the Debian package built from the same rules, checked by lintian.
 #include "support/e2e.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -79,7 +82,11 @@ const InstalledFile installed_files[] = {
 	{"usr/share/man/man1/gorm.1.gz",                      false},
 	{"usr/share/man/man1/gorm-launch.1.gz",               false},
 	{"usr/share/doc/gorm/README.md",                      false},
+	{"usr/share/doc/gorm/copyright",                      false},
+	{"usr/share/doc/gorm/changelog.gz",                   false},
+	{"usr/share/metainfo/invalid.gorm.Gorm.metainfo.xml", false},
 };
+const char METAINFO[] = "usr/share/metainfo/invalid.gorm.Gorm.metainfo.xml";
 
 // The keys of the [Desktop Entry] group of a desktop file.
 std::map<std::string, std::string> desktop_entry_keys(const std::string &text)
@@ -199,6 +206,85 @@ TEST_F(Installed, DesktopEntryPassesTheFreedesktopValidator)
 	EXPECT_EQ(check.output, "");
 }
 
+TEST_F(Installed, SoftwareCentreListingPassesTheAppStreamValidatorAndNamesTheEntryAndIcon)
+{
+	std::string listing = read_file(path(METAINFO));
+	for (const char *part : {"<component type=\"desktop-application\">", "<id>invalid.gorm.Gorm</id>",
+		     "<project_license>MIT</project_license>", "<launchable type=\"desktop-id\">gorm.desktop</launchable>",
+		     "<icon type=\"stock\">gorm</icon>", "<release version=\"" GORM_VERSION "\""})
+		EXPECT_NE(listing.find(part), std::string::npos) << part;
+	if (!have_program("appstreamcli"))
+		GTEST_SKIP() << "appstreamcli (appstream) is not installed";
+	CommandResult check = run_command("appstreamcli validate --no-net " + shell_quoted(path(METAINFO)));
+	EXPECT_EQ(check.status, 0) << check.output;
+	EXPECT_EQ(check.output.find("\nW: "), std::string::npos) << check.output;
+}
+
+// The terms of LICENSE: the lines after its copyright line, without the empty
+// lines around them.
+std::vector<std::string> licence_terms(const std::string &licence)
+{
+	std::istringstream lines(licence.substr(licence.find("\nCopyright (c) ") + 1));
+	std::vector<std::string> terms;
+	std::string line;
+	std::getline(lines, line);
+	while (std::getline(lines, line))
+		if (!terms.empty() || !line.empty())
+			terms.push_back(line);
+	while (!terms.empty() && terms.back().empty())
+		terms.pop_back();
+	return terms;
+}
+
+// The terms of the copyright file's "License: Expat" field: its indented lines,
+// " ." standing for an empty one.
+std::vector<std::string> copyright_terms(const std::string &copyright)
+{
+	std::istringstream lines(copyright.substr(copyright.find("\nLicense: Expat\n") + 1));
+	std::vector<std::string> terms;
+	std::string line;
+	std::getline(lines, line);
+	while (std::getline(lines, line) && line.rfind(" ", 0) == 0)
+		terms.push_back(line == " ." ? "" : line.substr(1));
+	return terms;
+}
+
+TEST_F(Installed, CopyrightIsTheLicenceInDebiansMachineReadableFormat)
+{
+	std::string licence = read_file(GORM_SOURCE_DIR "/LICENSE");
+	std::string copyright = read_file(path("usr/share/doc/gorm/copyright"));
+	ASSERT_EQ(licence.rfind("MIT License\n", 0), 0u) << licence.substr(0, 40);
+	EXPECT_NE(licence.find("\nCopyright (c) 2026 The Gorm authors\n"), std::string::npos);
+	EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+		<< copyright.substr(0, 80);
+	for (const char *field : {"\nUpstream-Name: gorm\n", "\nFiles: *\n", "\nCopyright: 2026 The Gorm authors\n",
+		     "\nLicense: Expat\n"})
+		EXPECT_NE(copyright.find(field), std::string::npos) << field;
+	std::vector<std::string> terms = licence_terms(licence);
+	EXPECT_GT(terms.size(), 10u);
+	EXPECT_EQ(copyright_terms(copyright), terms) << copyright;
+}
+
+// The version the newest changelog entry is for: "gorm (1.0) unstable; ...".
+std::string changelog_version(const std::string &changelog)
+{
+	if (changelog.rfind("gorm (", 0) != 0)
+		return "";
+	return changelog.substr(6, changelog.find(')') - 6);
+}
+
+TEST_F(Installed, ChangelogManualPageAndListingCarryTheProjectVersion)
+{
+	CommandResult changelog = run_command("gzip -dc " + shell_quoted(path("usr/share/doc/gorm/changelog.gz")));
+	EXPECT_EQ(changelog_version(changelog.output), GORM_VERSION) << changelog.output.substr(0, 80);
+	EXPECT_EQ(changelog.output, read_file(GORM_SOURCE_DIR "/CHANGELOG"));
+	CommandResult page = run_command("gzip -dc " + shell_quoted(path("usr/share/man/man1/gorm.1.gz")));
+	std::string title = page.output.substr(0, page.output.find('\n'));
+	EXPECT_NE(title.find("\"gorm " GORM_VERSION "\""), std::string::npos) << title;
+	EXPECT_EQ(title.find('@'), std::string::npos) << title;
+	EXPECT_NE(read_file(path(METAINFO)).find("<release version=\"" GORM_VERSION "\" date=\"2"), std::string::npos);
+}
+
 TEST_F(Installed, ManualPageRendersCleanlyAndNamesTheFilesAndOptions)
 {
 	if (!have_program("groff"))
@@ -276,24 +362,66 @@ TEST_F(Installed, LauncherFailsWithoutAWindowWhenTheDataFolderCannotBeMade)
 	}
 }
 
-TEST(DebianPackage, HoldsTheInstalledFilesAndDependsOnTheToolkit)
+// The Debian package of this build, made once for the tests of one run.
+class DebianPackage : public ::testing::Test {
+protected:
+	static std::string out, deb, packing;
+
+	static void SetUpTestSuite()
+	{
+		if (!have_program("dpkg-deb"))
+			return;
+		out = make_temp_directory();
+		CommandResult pack = run_command("cpack -G DEB -B " + shell_quoted(out) + " --config "
+			+ shell_quoted(build_directory() + "/CPackConfig.cmake"));
+		packing = pack.output;
+		deb = run_command("ls " + shell_quoted(out) + "/gorm_*.deb").output;
+		deb = pack.status == 0 ? deb.substr(0, deb.find('\n')) : "";
+	}
+
+	static void TearDownTestSuite()
+	{
+		remove_directory(out);
+	}
+
+	void SetUp() override
+	{
+		if (!have_program("dpkg-deb"))
+			GTEST_SKIP() << "dpkg-deb is not installed";
+		ASSERT_FALSE(deb.empty()) << packing;
+	}
+
+	static std::string field(const char *name)
+	{
+		return run_command("dpkg-deb -f " + shell_quoted(deb) + " " + name).output;
+	}
+};
+std::string DebianPackage::out, DebianPackage::deb, DebianPackage::packing;
+
+TEST_F(DebianPackage, HoldsTheInstalledFilesAndDependsOnTheToolkit)
 {
-	if (!have_program("dpkg-deb"))
-		GTEST_SKIP() << "dpkg-deb is not installed";
-	std::string out = make_temp_directory();
-	CommandResult pack = run_command("cpack -G DEB -B " + shell_quoted(out) + " --config "
-		+ shell_quoted(build_directory() + "/CPackConfig.cmake"));
-	ASSERT_EQ(pack.status, 0) << pack.output;
-	std::string deb = run_command("ls " + shell_quoted(out) + "/gorm_*.deb").output;
-	deb = deb.substr(0, deb.find('\n'));
-	ASSERT_FALSE(deb.empty()) << pack.output;
-	EXPECT_EQ(run_command("dpkg-deb -f " + shell_quoted(deb) + " Package").output, "gorm\n");
-	std::string depends = run_command("dpkg-deb -f " + shell_quoted(deb) + " Depends").output;
+	EXPECT_EQ(field("Package"), "gorm\n");
+	EXPECT_EQ(field("Version"), GORM_VERSION "\n");
+	std::string depends = field("Depends");
 	EXPECT_NE(depends.find("libfltk1.3"), std::string::npos) << depends;
 	std::string contents = run_command("dpkg-deb -c " + shell_quoted(deb)).output;
 	for (const InstalledFile &file : installed_files)
 		EXPECT_NE(contents.find(std::string("./") + file.path + "\n"), std::string::npos) << file.path;
-	remove_directory(out);
+}
+
+TEST_F(DebianPackage, PassesLintianWithoutAnError)
+{
+	if (!have_program("lintian"))
+		GTEST_SKIP() << "lintian is not installed";
+	CommandResult check = run_command("lintian --fail-on error " + shell_quoted(deb));
+	std::istringstream lines(check.output);
+	std::string line, errors;
+	while (std::getline(lines, line))
+		if (line.rfind("E: ", 0) == 0)
+			errors += line + "\n";
+	EXPECT_EQ(errors, "") << check.output;
+	EXPECT_EQ(check.status, 0) << check.output;
+	std::cout << "lintian on " << deb << ":\n" << check.output;
 }
 
 } // namespace
