@@ -71,9 +71,10 @@ std::string preload_sanitizer_options();
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);
 
-// A guard against a hang that waits idle for at most idle: scaled for what slows
-// the tests down here (the sanitizers, few cores), times GORM_TEST_TIME_SCALE
-// when that is set. Never a measure of speed: what is awaited may take long.
+// The deadline that guards a wait against a hang: idle, far more than the wait
+// takes on an idle machine of four cores, scaled for what slows the tests down
+// here (the sanitizers, fewer cores) and by GORM_TEST_TIME_SCALE when that is set.
+// Never a measure of speed.
 std::chrono::milliseconds hang_guard(std::chrono::milliseconds idle = std::chrono::seconds(30));
 // Polls condition until it holds; false only when the hang guard passes first.
 bool wait_until(const std::function<bool()> &condition, std::chrono::milliseconds deadline = hang_guard());
