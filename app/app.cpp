@@ -39,12 +39,16 @@ static bool steps_back_from_no_menu_item(int event)
 	return x < menu->x() || x >= menu->x() + menu->w() || y < menu->y() || y >= menu->y() + menu->h();
 }
 
-// Hands every event to the toolkit but the menu keys that would crash it.
+// Hands every event to the toolkit but the menu keys that would crash it; a
+// pointer move then updates the spell lists' tooltips.
 static int dispatch_event(int event, Fl_Window *window)
 {
 	if (steps_back_from_no_menu_item(event))
 		return 1;
-	return Fl::handle_(event, window);
+	int used = Fl::handle_(event, window);
+	if (event == FL_MOVE)
+		follow_pointer_with_tips();
+	return used;
 }
 
 void install_event_handlers()

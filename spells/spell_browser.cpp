@@ -171,6 +171,7 @@ void list_spells_by_class(int class_index)
 		domain_choice->deactivate();
 		list_by_level(arcane_spells, MAGE_LEVEL);
 	}
+	measure_list_lines(spell_list_browser);
 }
 
 void list_spells_by_domain(int level_column)
@@ -179,6 +180,7 @@ void list_spells_by_domain(int level_column)
 	spell_list_browser->clear();
 	if (class_table(spell_class) == DIVINE_TABLE)
 		list_by_level(divine_spells, level_column);
+	measure_list_lines(spell_list_browser);
 }
 
 void search_spells()
@@ -193,6 +195,7 @@ void search_spells()
 		list_names_beginning(divine_spells, text);
 	if (table == ARCANE_TABLE)
 		list_names_beginning(arcane_spells, text);
+	measure_list_lines(spell_list_browser);
 }
 
 void show_spell_details()
@@ -210,4 +213,5 @@ void show_spell_details()
 		show_named_spell(divine_spells, text);
 	if (table == ARCANE_TABLE)
 		show_named_spell(arcane_spells, text);
+	measure_list_lines(spell_detail_browser);
 }

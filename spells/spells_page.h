@@ -13,3 +13,13 @@ extern Fl_Browser *spell_detail_browser;
 
 // Builds the page's widgets inside the current group.
 void build_spells_page();
+// The toolkit learns how wide a line is only when it draws it: draws every view of
+// a list just filled once, offscreen, the first view last, so that both its
+// scrollbars are right at once and the horizontal one shows whenever any line,
+// in view or not, is wider than the list.
+void measure_list_lines(Fl_Browser *browser);
+// On every pointer move: over a line of the spell list its whole name, over the
+// details all their lines, wrapped, as the toolkit's tooltip.
+void follow_pointer_with_tips();
+// The text of the tooltip the lists show now; empty for none.
+const char *spell_tip();

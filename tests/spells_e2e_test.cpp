@@ -1,14 +1,18 @@
 // The "Spells" page of the built program, driven as a game master would: the
 // level counter on the System page, a class, a domain, a typed name, clicks in
-// the spell list; the trace on standard output and screenshots of the page.
+// the spell list, the pointer resting on the lists; the trace on standard
+// output, the tooltips and screenshots of the page.
 #include "support/layout.h"
 #include "support/program_test.h"
+#include "support/window_area.h"
 
 #include <gtest/gtest.h>
 // After the test framework: the toolkit's drawing header brings in X11's macros.
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +27,13 @@ const int LIST_X = spell_list_box.x, LIST_Y = spell_list_box.y, LIST_W = spell_l
 const int DETAIL_X = spell_detail_box.x, DETAIL_W = spell_detail_box.w;
 // The lists' frame: the toolkit's default down box, two pixels wide.
 const int FRAME = 2;
+// The toolkit's scrollbars are 16 pixels wide; the tooltips' text size is 10.
+const int SCROLLBAR = 16, TIP_TEXT_SIZE = 10;
+
+// A popup's place and size on the screen.
+struct Popup {
+	int x = 0, y = 0, w = 0, h = 0;
+};
 
 // How many colours the inside of a list shows in a screenshot: 1 when it is empty.
 int colours_inside_list(const std::string &path, int list_x)
@@ -78,6 +89,59 @@ protected:
 		fl_font(FL_HELVETICA, 9);
 		int height = fl_height();
 		return LIST_Y + FRAME + (line - 1) * height + height / 2;
+	}
+
+	// The width and line height of a text in the tooltips' font, measured on the run's display.
+	int tip_text_width(const char *text)
+	{
+		tab_center_x(run, main_tab_labels, 0);
+		fl_font(FL_HELVETICA, TIP_TEXT_SIZE);
+		return (int)fl_width(text);
+	}
+
+	int tip_line_height()
+	{
+		tab_center_x(run, main_tab_labels, 0);
+		fl_font(FL_HELVETICA, TIP_TEXT_SIZE);
+		return fl_height();
+	}
+
+	// Waits for a popup that meets condition; the deadline guards against a hang.
+	bool wait_for_popup(Popup &popup, const std::function<bool(const Popup &)> &condition)
+	{
+		return wait_until([&] { return find_popup(run, popup.x, popup.y, popup.w, popup.h) && condition(popup); });
+	}
+
+	std::string screen_shot(const char *name)
+	{
+		std::string path = std::string(GORM_SCREENSHOT_DIR) + "/spells-" + name + ".png";
+		EXPECT_TRUE(screen_screenshot(run, path)) << path;
+		return path;
+	}
+
+	// The pixels of both scrollbar strips of a list: the right edge and the bottom edge of its inside.
+	std::vector<long> scrollbar_strips(const Box &list)
+	{
+		std::vector<long> right = window_area(run, list.x + list.w - FRAME - SCROLLBAR, list.y + FRAME, SCROLLBAR,
+			list.h - 2 * FRAME);
+		std::vector<long> bottom = window_area(run, list.x + FRAME, list.y + list.h - FRAME - SCROLLBAR,
+			list.w - 2 * FRAME, SCROLLBAR);
+		right.insert(right.end(), bottom.begin(), bottom.end());
+		return right;
+	}
+
+	// The scrollbars of both lists as the first frame after the last action drew them, and as a
+	// full redraw draws them (a switch to the System page and back).
+	void expect_first_frame_scrollbars_as_a_full_redraw(const char *what)
+	{
+		SCOPED_TRACE(what);
+		std::vector<long> list = scrollbar_strips(spell_list_box), details = scrollbar_strips(spell_detail_box);
+		click_main_tab(run, SYSTEM_PAGE);
+		ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0xffff00; })) << "the System page is shown";
+		click_main_tab(run, SPELLS_PAGE);
+		ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0x00ffff; })) << "the Spells page is shown";
+		EXPECT_EQ(scrollbar_strips(spell_list_box), list) << "the spell list's scrollbars";
+		EXPECT_EQ(scrollbar_strips(spell_detail_box), details) << "the details' scrollbars";
 	}
 
 	// Waits for a trace line, failing with everything written so far.
@@ -180,6 +244,79 @@ TEST_F(SpellsPage, MageLocksTheDomainChoiceAndSorcerorReadsTheArcaneTable)
 		"dASN: daz",
 		"dASS: Daze (1)",
 	})) << "the inactive domain choice opens no menu and lists nothing";
+}
+
+TEST_F(SpellsPage, TooltipsShowAWholeNameOverItsLineAndTheWholeDetailsOverTheDetails)
+{
+	switch_debug_on();
+	click_main_tab(run, SPELLS_PAGE);
+	pick_class(CLERIC);
+	expect_trace("dASC: 0");
+	click_box(run, spell_search_input_box);
+	type_text(run, "magic circle");
+	expect_trace("dASN: magic circle");
+	move_pointer(run, LIST_X + 30, list_line_y(1));
+	Popup chaos;
+	ASSERT_TRUE(wait_for_popup(chaos, [](const Popup &) { return true; })) << "a tooltip over the first line";
+	screen_shot("tooltip-magic-circle-against-chaos");
+	EXPECT_GE(chaos.w, tip_text_width("Magic Circle Against Chaos")) << "the whole name";
+	EXPECT_GT(chaos.w, LIST_W) << "wider than the list that cuts the name";
+	move_pointer(run, LIST_X + 30, list_line_y(4));
+	Popup law;
+	EXPECT_TRUE(wait_for_popup(law, [&](const Popup &p) { return p.w < chaos.w; }))
+		<< "the shorter name of the fourth line replaces the first's";
+	EXPECT_GE(law.w, tip_text_width("Magic Circle Against Law"));
+	move_pointer(run, LIST_X + 30, list_line_y(8));
+	EXPECT_TRUE(wait_for_menu(run, false)) << "below the last line no tooltip";
+
+	pick_class(MAGE);
+	expect_trace("dASC: 1");
+	click_box(run, spell_search_input_box);
+	key(run, "ctrl+a");
+	type_text(run, "animate dead");
+	expect_trace("dASN: animate dead");
+	click_list_line(1);
+	expect_trace("dASS: Animate Dead (1)");
+	move_pointer(run, DETAIL_X + 60, list_line_y(4));
+	Popup details;
+	ASSERT_TRUE(wait_for_popup(details, [&](const Popup &p) { return p.h > 11 * tip_line_height(); }))
+		<< "the eleven details lines and the effect's continued lines";
+	screen_shot("tooltip-animate-dead-details");
+	EXPECT_LE(details.w, 320) << "within the window's width";
+	EXPECT_GT(details.w, DETAIL_W) << "wider than the details list that cuts the effect";
+
+	std::vector<std::string> trace = spell_trace();
+	EXPECT_EQ(std::vector<std::string>(trace.end() - 2, trace.end()), (std::vector<std::string>{
+		"dASN: animate dead", "dASS: Animate Dead (1)"})) << "resting the pointer writes no trace";
+}
+
+TEST_F(SpellsPage, TheFirstFrameOfEveryNewListingDrawsItsScrollbarsAsAFullRedrawDoes)
+{
+	switch_debug_on();
+	click_main_tab(run, SPELLS_PAGE);
+	pick_class(CLERIC);
+	expect_trace("dASC: 0");
+	expect_first_frame_scrollbars_as_a_full_redraw("Cleric");
+	std::vector<long> bottom = window_area(run, LIST_X + FRAME, LIST_Y + LIST_H - FRAME - SCROLLBAR, LIST_W - 2 * FRAME,
+		SCROLLBAR);
+	EXPECT_NE(std::count(bottom.begin(), bottom.end(), 0xffffff), (long)bottom.size())
+		<< "\"Comprehend Languages\" is wider than the list: its horizontal scrollbar shows";
+	for (int step = 0; step < 4; step++)
+		click(run, LIST_X + LIST_W - FRAME - SCROLLBAR / 2, LIST_Y + LIST_H - 40);
+	pick_class(MAGE);
+	expect_trace("dASC: 1");
+	expect_first_frame_scrollbars_as_a_full_redraw("Mage after the Cleric listing was scrolled down");
+	click_box(run, spell_search_input_box);
+	type_text(run, "s");
+	expect_trace("dASN: s");
+	expect_first_frame_scrollbars_as_a_full_redraw("the Mage names beginning with s");
+	click_list_line(2);
+	expect_trace("dASS: Sethrand's Resilient Sphere (2)");
+	expect_first_frame_scrollbars_as_a_full_redraw("the details of Sethrand's Resilient Sphere");
+	pick_class(CLERIC);
+	pick_domain(DEATH);
+	expect_trace("dASD: 9");
+	expect_first_frame_scrollbars_as_a_full_redraw("the Death domain");
 }
 
 }

@@ -326,6 +326,18 @@ void pick_choice_item(const ProgramRun &run, int x, int y, int w, int h, int ind
 	wait_for_menu(run, false);
 }
 
+bool find_popup(const ProgramRun &run, int &x, int &y, int &w, int &h)
+{
+	Display *display = open_display(run.display);
+	if (!display)
+		return false;
+	Rectangle popup{0, 0, 0, 0};
+	bool found = find_menu_window(display, run.window, popup);
+	XCloseDisplay(display);
+	x = popup.x, y = popup.y, w = popup.w, h = popup.h;
+	return found;
+}
+
 std::string window_title(const ProgramRun &run)
 {
 	Display *display = open_display(run.display);
@@ -344,6 +356,12 @@ std::string window_title(const ProgramRun &run)
 bool screenshot(const ProgramRun &run, const std::string &path)
 {
 	std::string command = "DISPLAY=" + run.display + " import -window " + std::to_string(run.window) + " '" + path + "' 2>/dev/null";
+	return system(command.c_str()) == 0;
+}
+
+bool screen_screenshot(const ProgramRun &run, const std::string &path)
+{
+	std::string command = "DISPLAY=" + run.display + " import -window root '" + path + "' 2>/dev/null";
 	return system(command.c_str()) == 0;
 }
 

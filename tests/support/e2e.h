@@ -57,9 +57,15 @@ bool wait_for_menu(const ProgramRun &run, bool open);
 // of item_count items.
 void pick_choice_item(const ProgramRun &run, int x, int y, int w, int h, int index, int item_count);
 
+// The screen rectangle of the pop-up window the program has up, a menu or a
+// tooltip; false when none is.
+bool find_popup(const ProgramRun &run, int &x, int &y, int &w, int &h);
+
 std::string window_title(const ProgramRun &run);
 // Saves a screenshot of the window to path (PNG).
 bool screenshot(const ProgramRun &run, const std::string &path);
+// Saves a screenshot of the display's whole screen, pop-ups included, to path (PNG).
+bool screen_screenshot(const ProgramRun &run, const std::string &path);
 // The colour of one pixel of the window, as 0xRRGGBB; -1 on failure.
 long pixel_color(const ProgramRun &run, int x, int y);
 
