@@ -93,11 +93,14 @@ Fl_Window *tooltip_window()
 	return nullptr;
 }
 
-// Runs the event loop until condition holds; a deadline only guards against a hang.
-bool loop_until(const std::function<bool()> &condition)
+// Keeps the pointer where point puts it and runs the event loop until condition
+// holds; the deadline only guards against a hang. The X server these tests share
+// sends the window the crossings of its real pointer as other tests' windows come
+// and go, and each move between puts the pointer back.
+bool rest_until(const std::function<void()> &point, const std::function<bool()> &condition)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-	while (!condition()) {
+	for (point(); !condition(); point()) {
 		if (std::chrono::steady_clock::now() > end)
 			return condition();
 		Fl::wait(0.02);
@@ -292,25 +295,28 @@ TEST_F(SpellsPageLists, TheToolkitShowsTheTipAndTheNextLineReplacesIt)
 	pick_class(CLERIC, 5);
 	type("magic circle");
 	Fl::check();
-	point_at_line(spell_list_browser, 1);
-	ASSERT_TRUE(loop_until([] { return tooltip_window() != nullptr; })) << "a tooltip is shown";
+	auto at_line = [&](const Fl_Browser *browser, int line) { return [=] { point_at_line(browser, line); }; };
+	ASSERT_TRUE(rest_until(at_line(spell_list_browser, 1), [] { return tooltip_window() != nullptr; }))
+		<< "a tooltip is shown";
 	int chaos_width = tooltip_window()->w();
 	EXPECT_GE(chaos_width, tip_width("Magic Circle Against Chaos"));
 	point_at_line(spell_list_browser, 4);
 	EXPECT_EQ(tip_now(), "Magic Circle Against Law");
-	ASSERT_TRUE(loop_until([&] { return tooltip_window() && tooltip_window()->w() < chaos_width; }))
+	ASSERT_TRUE(rest_until(at_line(spell_list_browser, 4),
+		[&] { return tooltip_window() && tooltip_window()->w() < chaos_width; }))
 		<< "the shorter name's tooltip replaces the longer one's";
 
 	show("Animate Dead");
 	Fl::check();
-	point_at_line(spell_detail_browser, 3);
-	ASSERT_TRUE(loop_until([&] { return tooltip_window() && tooltip_window()->w() > chaos_width; }));
+	ASSERT_TRUE(rest_until(at_line(spell_detail_browser, 3),
+		[&] { return tooltip_window() && tooltip_window()->w() > chaos_width; }));
 	EXPECT_LE(tooltip_window()->w(), WINDOW_WIDTH) << "the details tooltip fits the window's width";
 	fl_font(Fl_Tooltip::font(), Fl_Tooltip::size());
 	EXPECT_GE(tooltip_window()->h(), (int)split(tip_now()).size() * fl_height());
 
-	move_pointer(spell_search_input->x() + 5, spell_search_input->y() + 5);
-	EXPECT_TRUE(loop_until([] { return tooltip_window() == nullptr; })) << "leaving the lists hides the tooltip";
+	auto on_search_input = [&] { move_pointer(spell_search_input->x() + 5, spell_search_input->y() + 5); };
+	EXPECT_TRUE(rest_until(on_search_input, [] { return tooltip_window() == nullptr; }))
+		<< "leaving the lists hides the tooltip";
 }
 
 // What a list's scrollbars should show for its lines, with the list at its top.
