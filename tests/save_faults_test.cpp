@@ -201,6 +201,7 @@ protected:
 	{
 		const FileBytes &bytes = bytes_of(file.name);
 		EXPECT_EQ(wait_for_exit(run), -1) << "the program was killed at the rename";
+		EXPECT_FALSE(is_running(run)) << "and did not merely hang";
 		EXPECT_TRUE(read_file(path(bytes.name)) == bytes.previous) << bytes.name << " is the previous file, whole";
 		set_fault("");
 		start_under_faults();
