@@ -2,6 +2,7 @@
 #include "app/app.h"
 
 #include "app/system_page.h"
+#include "base/text_style.h"
 #include "editor/edit_page.h"
 #include "log/clock.h"
 #include "log/session_log_page.h"
@@ -68,7 +69,7 @@ static void main_tabs_cb(Fl_Widget *, void *)
 static Fl_Tile *new_page(int w, const char *label, Fl_Color color)
 {
 	Fl_Tile *page = new Fl_Tile(0, 25, w, 195, label);
-	page->labelsize(8);
+	page->labelsize(LABEL_SIZE);
 	if (color != FL_BACKGROUND_COLOR)
 		page->color(color);
 	return page;
@@ -77,9 +78,9 @@ static Fl_Tile *new_page(int w, const char *label, Fl_Color color)
 Fl_Window *build_main_window()
 {
 	Fl_Window *window = new Fl_Window(320, 219, "Gorm 3rd Ed System");
-	window->labelsize(8);
+	window->labelsize(LABEL_SIZE);
 	main_tabs = new Fl_Tabs(0, 0, 330, 220);
-	main_tabs->labelsize(8);
+	main_tabs->labelsize(LABEL_SIZE);
 	main_tabs->callback(main_tabs_cb);
 	{
 		actions_page = new_page(320, "Actions", FL_BACKGROUND_COLOR);

@@ -2,6 +2,7 @@
 #include "app/system_page.h"
 
 #include "base/basics.h"
+#include "base/text_style.h"
 #include "roster/roster_files.h"
 
 Fl_Input *party_file_input;
@@ -41,8 +42,7 @@ static void debug_button_cb(Fl_Widget *widget, void *)
 static Fl_Input *new_file_input(int y, const char *label)
 {
 	Fl_Input *input = new Fl_Input(66, y, 75, 20, label);
-	input->labelsize(8);
-	input->textsize(9);
+	set_text_style(input);
 	return input;
 }
 
@@ -50,7 +50,7 @@ static Fl_Input *new_file_input(int y, const char *label)
 static Fl_Button *new_button(int x, int y, const char *label)
 {
 	Fl_Button *button = new Fl_Button(x, y, 51, 20, label);
-	button->labelsize(8);
+	button->labelsize(LABEL_SIZE);
 	return button;
 }
 
@@ -70,16 +70,15 @@ void build_system_page()
 	quick_save_button->callback(quick_save_cb);
 	debug_button = new Fl_Round_Button(66, 110, 21, 21, "Set Debug");
 	debug_button->down_box(FL_ROUND_DOWN_BOX);
-	debug_button->labelsize(8);
+	debug_button->labelsize(LABEL_SIZE);
 	debug_button->align(FL_ALIGN_LEFT);
 	debug_button->callback(debug_button_cb);
 	max_spell_level_counter = new Fl_Counter(69, 133, 45, 18, "Max Spell Lvl:");
 	max_spell_level_counter->type(FL_SIMPLE_COUNTER);
-	max_spell_level_counter->labelsize(8);
+	set_text_style(max_spell_level_counter);
 	max_spell_level_counter->minimum(1);
 	max_spell_level_counter->maximum(10);
 	max_spell_level_counter->step(1);
 	max_spell_level_counter->value(5);
-	max_spell_level_counter->textsize(9);
 	max_spell_level_counter->align(FL_ALIGN_LEFT);
 }

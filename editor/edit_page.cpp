@@ -1,6 +1,7 @@
 // The widgets of the "Edit" page.
 #include "editor/edit_page.h"
 
+#include "base/text_style.h"
 #include "editor/character_sheet.h"
 #include "editor/spell_sort.h"
 
@@ -76,14 +77,13 @@ static void sort_button_cb(Fl_Widget *, void *)
 
 enum InputKind { PLAIN, INTEGER };
 
-// Creates an input of the sheet: labelsize 8, textsize 9, and its kind.
+// Creates an input of the sheet in the text style, of its kind.
 static Fl_Input *new_input(int x, int y, int w, int h, const char *label, InputKind kind)
 {
 	Fl_Input *input = new Fl_Input(x, y, w, h, label);
 	if (kind == INTEGER)
 		input->type(FL_INT_INPUT);
-	input->labelsize(8);
-	input->textsize(9);
+	set_text_style(input);
 	return input;
 }
 
@@ -95,12 +95,11 @@ static Fl_Input *new_field(int x, int y, int w, const char *label, InputKind kin
 	return input;
 }
 
-// Creates a choice of the sheet: labelsize 8, textsize 9.
+// Creates a choice of the sheet in the text style.
 static Fl_Choice *new_choice(int x, int y, int w, int h, const char *label)
 {
 	Fl_Choice *choice = new Fl_Choice(x, y, w, h, label);
-	choice->labelsize(8);
-	choice->textsize(9);
+	set_text_style(choice);
 	return choice;
 }
 
@@ -108,7 +107,7 @@ static Fl_Choice *new_choice(int x, int y, int w, int h, const char *label)
 static Fl_Tile *new_sheet_page(int w, const char *label)
 {
 	Fl_Tile *page = new Fl_Tile(0, 75, w, 145, label);
-	page->labelsize(8);
+	page->labelsize(LABEL_SIZE);
 	return page;
 }
 
@@ -116,8 +115,7 @@ static Fl_Tile *new_sheet_page(int w, const char *label)
 static Fl_Output *new_caption(int x, int y, int w, int h, const char *label)
 {
 	Fl_Output *caption = new Fl_Output(x, y, w, h, label);
-	caption->labelsize(8);
-	caption->textsize(9);
+	set_text_style(caption);
 	caption->align(FL_ALIGN_RIGHT);
 	return caption;
 }
@@ -172,7 +170,7 @@ static void build_character_page()
 static void build_spell_rows()
 {
 	spell_scroll = new Fl_Scroll(3, 99, 312, 117);
-	spell_scroll->labelsize(8);
+	spell_scroll->labelsize(LABEL_SIZE);
 	spell_scroll->type(Fl_Scroll::VERTICAL);
 	for (int r = 0; r < SPELL_ROWS; r++) {
 		int x = r % 2 ? 148 : 0;
@@ -195,7 +193,7 @@ static void build_spells_sheet_page()
 	sort_button = new Fl_Button(106, 76, 48, 21, "Sort List");
 	sort_button->callback(sort_button_cb);
 	sort_button->color(FL_GREEN);
-	sort_button->labelsize(8);
+	sort_button->labelsize(LABEL_SIZE);
 	spell_header = new_caption(1, 75, 3, 18, "Lvl, Name, Got, Usd");
 	for (int k = 0; k < SPELL_COUNT_INPUTS; k++) {
 		spell_count_inputs[k] = new_input(173 + 24 * k, 78, 25, 20, k == 0 ? "#S" : nullptr, PLAIN);
@@ -209,7 +207,7 @@ static void build_skills_page()
 {
 	skills_page = new_sheet_page(320, "Skills");
 	skill_scroll = new Fl_Scroll(3, 78, 312, 138);
-	skill_scroll->labelsize(8);
+	skill_scroll->labelsize(LABEL_SIZE);
 	skill_scroll->color(FL_DARK1);
 	for (int s = 0; s < SKILL_ROWS; s++) {
 		int x = s % 2 ? 153 : 0;
@@ -229,7 +227,7 @@ void build_edit_page(Fl_Window *window)
 	player_choice->when(FL_WHEN_RELEASE_ALWAYS);
 	{
 		sheet_tabs = new Fl_Tabs(0, 55, 330, 165);
-		sheet_tabs->labelsize(8);
+		sheet_tabs->labelsize(LABEL_SIZE);
 		build_character_page();
 		build_spells_sheet_page();
 		build_skills_page();
@@ -240,10 +238,10 @@ void build_edit_page(Fl_Window *window)
 	monster_choice->when(FL_WHEN_RELEASE_ALWAYS);
 	accept_button = new Fl_Button(215, 30, 45, 20, "Accept");
 	accept_button->callback(accept_button_cb);
-	accept_button->labelsize(8);
+	accept_button->labelsize(LABEL_SIZE);
 	window->hotspot(accept_button, 0);
 	cancel_button = new Fl_Button(270, 30, 45, 20, "Cancel");
 	cancel_button->callback(cancel_button_cb);
-	cancel_button->labelsize(8);
+	cancel_button->labelsize(LABEL_SIZE);
 	cancel_button->color(FL_RED);
 }

@@ -1,6 +1,7 @@
 // The widgets of the "Session Logs" page.
 #include "log/session_log_page.h"
 
+#include "base/text_style.h"
 #include "log/session_log.h"
 
 Fl_Browser *log_browser;
@@ -46,8 +47,7 @@ static Fl_Choice *new_row_choice(int x, int w, const char *label, Fl_When when)
 {
 	Fl_Choice *choice = new Fl_Choice(x, 172, w, 20, label);
 	choice->color(FL_CYAN);
-	choice->labelsize(8);
-	choice->textsize(9);
+	set_text_style(choice);
 	choice->when(when);
 	return choice;
 }
@@ -64,18 +64,16 @@ void build_session_log_page()
 	// which no line read from a file holds.
 	log_browser->format_char('\n');
 	log_line_input = new Fl_Input(71, 196, 246, 20);
-	log_line_input->labelsize(8);
-	log_line_input->textsize(9);
+	set_text_style(log_line_input);
 	damage_counter = new Fl_Counter(168, 172, 44, 20, "Dam:");
 	damage_counter->type(FL_SIMPLE_COUNTER);
-	damage_counter->labelsize(8);
+	set_text_style(damage_counter);
 	damage_counter->step(1);
-	damage_counter->textsize(9);
 	damage_counter->align(FL_ALIGN_LEFT);
 	log_save_button = new Fl_Button(3, 196, 55, 20, "Save");
 	log_save_button->callback(log_save_cb);
 	log_save_button->color(FL_YELLOW);
-	log_save_button->labelsize(8);
+	log_save_button->labelsize(LABEL_SIZE);
 	log_choice = new_row_choice(250, 66, "Load:", FL_WHEN_CHANGED);
 	log_choice->callback(log_choice_cb);
 	action_choice = new_row_choice(49, 81, "Action:", FL_WHEN_RELEASE_ALWAYS);

@@ -1,6 +1,7 @@
 // The widgets of the "Spells" page, their tooltips and their scrollbars.
 #include "spells/spells_page.h"
 
+#include "base/text_style.h"
 #include "spells/spell_browser.h"
 #include "spells/spell_menus.h"
 #include "spells/spell_tables.h"
@@ -60,8 +61,7 @@ static void spell_list_cb(Fl_Widget *, void *)
 static Fl_Choice *new_menu_choice(int x, int w, const char *label, const Fl_Menu_Item *menu)
 {
 	Fl_Choice *choice = new Fl_Choice(x, 30, w, 20, label);
-	choice->labelsize(8);
-	choice->textsize(9);
+	set_text_style(choice);
 	choice->when(FL_WHEN_RELEASE_ALWAYS);
 	choice->menu(menu);
 	return choice;
@@ -71,8 +71,7 @@ static Fl_Choice *new_menu_choice(int x, int w, const char *label, const Fl_Menu
 static Fl_Browser *new_list(int x, int w)
 {
 	Fl_Browser *browser = new Fl_Browser(x, 54, w, 162);
-	browser->labelsize(8);
-	browser->textsize(9);
+	set_text_style(browser);
 	return browser;
 }
 
@@ -84,8 +83,7 @@ void build_spells_page()
 	domain_choice->callback(domain_choice_cb);
 	spell_search_input = new Fl_Input(237, 30, 81, 20, "Name:");
 	spell_search_input->callback(spell_search_cb);
-	spell_search_input->labelsize(8);
-	spell_search_input->textsize(9);
+	set_text_style(spell_search_input);
 	spell_search_input->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
 	spell_list_browser = new_list(3, 117);
 	spell_list_browser->callback(spell_list_cb);
