@@ -1,4 +1,4 @@
-// The main window, its five tab pages, the debug switch and the event handlers.
+// The main window, its five tab pages and the event handlers.
 #include "app/app.h"
 
 #include "app/system_page.h"

@@ -2,21 +2,12 @@
 #include "fuzz_program.h"
 
 #include "app/app.h"
-#include "editor/character_sheet.h"
-#include "log/session_log.h"
-#include "log/session_log_page.h"
-#include "roster/character_record.h"
-#include "roster/roster_files.h"
-#include "roster/startup_defaults.h"
+#include "support/start_up.h"
 
 #include <FL/Fl.H>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 static std::string directory;
@@ -61,32 +52,13 @@ void build_fuzzed_program()
 	leave_working_directory();
 }
 
-// Removes every file the last input left in the working directory.
-static void empty_directory()
-{
-	DIR *listing = opendir(".");
-	if (!listing)
-		abort();
-	while (dirent *entry = readdir(listing))
-		if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0 && unlink(entry->d_name) != 0)
-			rmdir(entry->d_name);
-	closedir(listing);
-}
-
 void reset_fuzzed_program()
 {
 	build_fuzzed_program();
 	if (chdir(directory.c_str()) != 0)
 		abort();
-	empty_directory();
-	memset(roster, 0, sizeof roster);
-	current_character = 0;
-	reset_session_logs();
-	log_line_input->value("");
-	damage_counter->value(0);
-	clear_character_sheet();
-	main_tabs->value(edit_page);
-	initialise_defaults();
+	empty_directory(directory);
+	restore_start_up_state();
 	debug_flag = 1;
 }
 
@@ -107,22 +79,4 @@ void require(bool promise, const std::string &what)
 		return;
 	fprintf(stderr, "broken promise: %s\n", what.c_str());
 	abort();
-}
-
-void write_file(const char *name, const void *data, size_t size)
-{
-	std::ofstream out(name, std::ios::binary | std::ios::trunc);
-	out.write(static_cast<const char *>(data), (std::streamsize)size);
-	require(out.good(), std::string("the fixture ") + name + " is written");
-}
-
-bool read_file(const char *name, std::string &content)
-{
-	std::ifstream in(name, std::ios::binary);
-	if (!in)
-		return false;
-	std::stringstream bytes;
-	bytes << in.rdbuf();
-	content = bytes.str();
-	return true;
 }

@@ -1,7 +1,8 @@
 // The program's window for the fuzz targets: built once, reset before every input.
 #pragma once
 
-#include <cstddef>
+#include "support/files.h"
+
 #include <string>
 
 // Builds the main window with every widget and shows it on the display of
@@ -20,8 +21,3 @@ void draw_window();
 // Ends the run with a report on standard error when a promise is broken, so
 // that libFuzzer keeps the input as a finding.
 void require(bool promise, const std::string &what);
-
-// Writes bytes to a file of the working directory, replacing it.
-void write_file(const char *name, const void *data, size_t size);
-// The whole content of a file; false when it cannot be read.
-bool read_file(const char *name, std::string &content);

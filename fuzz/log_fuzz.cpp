@@ -57,9 +57,8 @@ std::string file_of(const std::vector<std::string> &lines)
 void save_and_require_the_browsers_lines()
 {
 	save_log();
-	std::string saved;
-	require(read_file(LOG_NAME, saved), "the save wrote the log");
-	require(saved == file_of(browser_lines()), "the saved log holds the browser's lines");
+	require(file_exists(LOG_NAME), "the save wrote the log");
+	require(read_file(LOG_NAME) == file_of(browser_lines()), "the saved log holds the browser's lines");
 }
 
 // The bytes of the input turned into the settings of the actions.
@@ -134,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	reset_fuzzed_program();
 	std::string file(reinterpret_cast<const char *>(data), size);
-	write_file(LOG_NAME, data, size);
+	require(write_file(LOG_NAME, data, size), "the fixture is written");
 	log_choice->value(0);
 	choose_log();
 	std::vector<std::string> lines = lines_of(file);
@@ -142,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	draw_window();
 
 	save_and_require_the_browsers_lines();
-	std::string saved;
-	require(read_file(LOG_NAME, saved) && saved == file_of(lines), "a log saved untouched comes back");
+	std::string saved = read_file(LOG_NAME);
+	require(saved == file_of(lines), "a log saved untouched comes back");
 	bool whole = file.empty() || file.back() == '\n';
 	require(!whole || saved == file, "a log saved untouched comes back byte for byte");
 

@@ -69,12 +69,12 @@ bool names_a_file(const std::string &name)
 // The file that a save of kind wrote holds what memory holds.
 void require_saved(int kind)
 {
-	std::string name = file_name(kind), content;
+	std::string name = file_name(kind);
 	if (!names_a_file(name))
 		return;
 	struct stat status;
-	require(stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) && read_file(name.c_str(), content),
-		"the save wrote " + name);
+	require(stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode), "the save wrote " + name);
+	std::string content = read_file(name);
 	Region region = region_of(kind);
 	require(content == bytes_of(region.memory, region.size), name + " holds what memory holds");
 }
@@ -85,7 +85,7 @@ void load_image(int kind, const uint8_t *image, size_t size)
 	Region region = region_of(kind);
 	std::string expected = bytes_of(region.memory, region.size);
 	expected.replace(0, std::min(size, region.size), bytes_of(image, std::min(size, region.size)));
-	write_file(file_name(kind).c_str(), image, size);
+	require(write_file(file_name(kind), image, size), "the fixture " + file_name(kind) + " is written");
 	load_roster_files(kind);
 	require(bytes_of(region.memory, region.size) == expected, "the load replaces exactly the bytes of the file");
 	if (kind != EXTRAS_FILE) {

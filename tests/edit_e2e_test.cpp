@@ -68,7 +68,7 @@ TEST_F(EditPage, AnAcceptedEditReachesTheMenusAndThePartyFile)
 	std::vector<CharacterRecord> party;
 	for (int i = 0; i < PLAYER_COUNT; i++)
 		party.push_back(crafted_record(i));
-	write_bytes(path("test.pty"), party.data(), party.size() * sizeof(CharacterRecord));
+	write_file(path("test.pty"), party.data(), party.size() * sizeof(CharacterRecord));
 	start();
 
 	click_main_tab(run, SYSTEM_PAGE);

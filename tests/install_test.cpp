@@ -3,6 +3,7 @@
 // the licence and the changelog, the launcher started as the desktop starts it,
 // and the Debian package built from the same rules, checked by lintian.
 #include "support/e2e.h"
+#include "support/layout.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,6 +6,7 @@
 #include "roster/character_record.h"
 #include "roster/roster_files.h"
 #include "support/faults.h"
+#include "support/files.h"
 #include "support/program.h"
 
 #include <algorithm>
@@ -23,18 +24,6 @@
 namespace {
 
 const size_t SIDE = 10 * sizeof(CharacterRecord);
-
-std::string read_bytes(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const std::string &path, const std::string &bytes)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(bytes.data(), (std::streamsize)bytes.size());
-}
 
 std::string random_bytes(size_t size, unsigned seed)
 {
@@ -93,7 +82,7 @@ TEST_F(RosterFiles, ShortFileReplacesOnlyItsBytes)
 {
 	std::string before = memory_of(roster, SIDE);
 	std::string image = random_bytes(2636 + 100, 1);
-	write_bytes("test.pty", image);
+	write_file("test.pty", image);
 	load_roster_files(PARTY_FILE);
 	std::string after = memory_of(roster, SIDE);
 	EXPECT_EQ(after.substr(0, image.size()), image);
@@ -104,7 +93,7 @@ TEST_F(RosterFiles, LongFileGivesOnlyItsFirstBytes)
 {
 	std::string image = random_bytes(SIDE + 5000, 2);
 	std::string players_after = memory_of(&roster[10], SIDE);
-	write_bytes("test.pty", image);
+	write_file("test.pty", image);
 	load_roster_files(PARTY_FILE);
 	EXPECT_EQ(memory_of(roster, SIDE), image.substr(0, SIDE));
 	EXPECT_EQ(memory_of(&roster[10], SIDE), players_after);
@@ -113,15 +102,15 @@ TEST_F(RosterFiles, LongFileGivesOnlyItsFirstBytes)
 TEST_F(RosterFiles, FullSizeFilesComeBackByteForByte)
 {
 	std::string party = random_bytes(SIDE, 3), monsters = random_bytes(SIDE, 4);
-	write_bytes("test.pty", party);
-	write_bytes("test.mon", monsters);
+	write_file("test.pty", party);
+	write_file("test.mon", monsters);
 	load_roster_files(ALL_ROSTER_FILES);
 	ASSERT_EQ(0, unlink("test.pty"));
 	ASSERT_EQ(0, unlink("test.mon"));
 	save_roster_files(ALL_ROSTER_FILES);
-	EXPECT_EQ(read_bytes("test.pty"), party);
-	EXPECT_EQ(read_bytes("test.mon"), monsters);
-	std::string extras = read_bytes("test.xta");
+	EXPECT_EQ(read_file("test.pty"), party);
+	EXPECT_EQ(read_file("test.mon"), monsters);
+	std::string extras = read_file("test.xta");
 	ASSERT_EQ(extras.size(), 60u);
 	std::string zeros(12, '\0');
 	EXPECT_EQ(extras, "test.pty" + zeros + "test.mon" + zeros + "test.xta" + zeros);
@@ -130,34 +119,34 @@ TEST_F(RosterFiles, FullSizeFilesComeBackByteForByte)
 TEST_F(RosterFiles, ExtrasFileNamesTheFilesOfLaterLoadsAndSaves)
 {
 	std::string extras = extras_image("other.pty", "other.mon", "other.xta");
-	write_bytes("test.xta", extras);
-	write_bytes("test.pty", random_bytes(SIDE, 5));
+	write_file("test.xta", extras);
+	write_file("test.pty", random_bytes(SIDE, 5));
 	reset_program();
-	EXPECT_EQ(memory_of(roster, SIDE), read_bytes("test.pty")) << "start-up still reads the default party file";
+	EXPECT_EQ(memory_of(roster, SIDE), read_file("test.pty")) << "start-up still reads the default party file";
 	EXPECT_EQ(memory_of(roster_file_names, 60), extras);
 	save_roster_files(ALL_ROSTER_FILES);
-	EXPECT_EQ(read_bytes("other.pty"), memory_of(roster, SIDE));
-	EXPECT_EQ(read_bytes("other.mon"), memory_of(&roster[10], SIDE));
-	EXPECT_EQ(read_bytes("other.xta"), extras) << "the bytes after each name are written as loaded";
-	write_bytes("other.mon", random_bytes(SIDE, 6));
+	EXPECT_EQ(read_file("other.pty"), memory_of(roster, SIDE));
+	EXPECT_EQ(read_file("other.mon"), memory_of(&roster[10], SIDE));
+	EXPECT_EQ(read_file("other.xta"), extras) << "the bytes after each name are written as loaded";
+	write_file("other.mon", random_bytes(SIDE, 6));
 	load_roster_files(MONSTER_FILE);
-	EXPECT_EQ(memory_of(&roster[10], SIDE), read_bytes("other.mon"));
+	EXPECT_EQ(memory_of(&roster[10], SIDE), read_file("other.mon"));
 }
 
 TEST_F(RosterFiles, NamesWithoutTerminatorsAreReadWithinTheirTwentyBytes)
 {
 	std::string extras = std::string(20, 'P') + std::string(20, 'M') + std::string(20, 'X');
-	write_bytes("test.xta", extras);
+	write_file("test.xta", extras);
 	load_roster_files(EXTRAS_FILE);
 	save_roster_files(ALL_ROSTER_FILES);
-	EXPECT_EQ(read_bytes(std::string(20, 'P')).size(), SIDE);
-	EXPECT_EQ(read_bytes(std::string(20, 'M')).size(), SIDE);
-	EXPECT_EQ(read_bytes(std::string(20, 'X')), extras);
+	EXPECT_EQ(read_file(std::string(20, 'P')).size(), SIDE);
+	EXPECT_EQ(read_file(std::string(20, 'M')).size(), SIDE);
+	EXPECT_EQ(read_file(std::string(20, 'X')), extras);
 }
 
 TEST_F(RosterFiles, OtherKindsMoveNothing)
 {
-	write_bytes("test.pty", random_bytes(SIDE, 8));
+	write_file("test.pty", random_bytes(SIDE, 8));
 	std::string before = memory_of(roster, sizeof roster);
 	for (int kind : {4, -1, 100}) {
 		load_roster_files(kind);
@@ -170,7 +159,7 @@ TEST_F(RosterFiles, OtherKindsMoveNothing)
 TEST_F(RosterFiles, NewFilesGetReadWriteLessTheUmaskAndOldFilesKeepTheirBits)
 {
 	mode_t old_mask = umask(027);
-	write_bytes("test.mon", "old");
+	write_file("test.mon", "old");
 	ASSERT_EQ(0, chmod("test.mon", 0604));
 	save_roster_files(ALL_ROSTER_FILES);
 	umask(old_mask);
@@ -179,13 +168,13 @@ TEST_F(RosterFiles, NewFilesGetReadWriteLessTheUmaskAndOldFilesKeepTheirBits)
 	ASSERT_EQ(0, stat("test.mon", &monsters));
 	EXPECT_EQ(party.st_mode & 07777, 0640u);
 	EXPECT_EQ(monsters.st_mode & 07777, 0604u);
-	EXPECT_EQ(read_bytes("test.mon"), memory_of(&roster[10], SIDE));
+	EXPECT_EQ(read_file("test.mon"), memory_of(&roster[10], SIDE));
 }
 
 TEST_F(RosterFiles, FailedSavesLeaveTheOldFileWholeSayWhyAndTheOthersAreStillWritten)
 {
 	ASSERT_EQ(0, mkdir("test.pty", 0755));
-	write_bytes("test.mon", "old monsters");
+	write_file("test.mon", "old monsters");
 	strcpy(roster_file_names[1], "gone/test.mon");
 	testing::internal::CaptureStderr();
 	save_roster_files(ALL_ROSTER_FILES);
@@ -193,8 +182,8 @@ TEST_F(RosterFiles, FailedSavesLeaveTheOldFileWholeSayWhyAndTheOthersAreStillWri
 	struct stat party;
 	ASSERT_EQ(0, stat("test.pty", &party));
 	EXPECT_TRUE(S_ISDIR(party.st_mode));
-	EXPECT_EQ(read_bytes("test.mon"), "old monsters");
-	EXPECT_EQ(read_bytes("test.xta").size(), 60u) << "the extras file is still written";
+	EXPECT_EQ(read_file("test.mon"), "old monsters");
+	EXPECT_EQ(read_file("test.xta").size(), 60u) << "the extras file is still written";
 	EXPECT_NE(errors.find("test.pty"), std::string::npos) << errors;
 	EXPECT_NE(errors.find("gone/test.mon"), std::string::npos) << errors;
 	EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
@@ -204,11 +193,11 @@ TEST_F(RosterFiles, FailedSavesLeaveTheOldFileWholeSayWhyAndTheOthersAreStillWri
 TEST_F(RosterFiles, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 {
 	std::string old_party = random_bytes(SIDE, 9);
-	write_bytes("test.pty", old_party);
+	write_file("test.pty", old_party);
 	std::string errors = stderr_under_file_size_limit(4096, [] { save_roster_files(ALL_ROSTER_FILES); });
-	EXPECT_EQ(read_bytes("test.pty"), old_party);
+	EXPECT_EQ(read_file("test.pty"), old_party);
 	EXPECT_FALSE(std::ifstream("test.mon").good());
-	EXPECT_EQ(read_bytes("test.xta").size(), 60u);
+	EXPECT_EQ(read_file("test.xta").size(), 60u);
 	EXPECT_NE(errors.find("test.pty"), std::string::npos) << errors;
 	EXPECT_NE(errors.find("test.mon"), std::string::npos) << errors;
 }
@@ -223,16 +212,16 @@ TEST_F(RosterFiles, AFullDiskLeavesTheOldFilesWhole)
 	}
 	std::string directory = mount_point;
 	std::string old_party = random_bytes(SIDE, 10), old_monsters = random_bytes(SIDE, 11);
-	write_bytes(directory + "/p", old_party);
-	write_bytes(directory + "/m", old_monsters);
+	write_file(directory + "/p", old_party);
+	write_file(directory + "/m", old_monsters);
 	snprintf(roster_file_names[0], 20, "%s/p", mount_point);
 	snprintf(roster_file_names[1], 20, "%s/m", mount_point);
 	snprintf(roster_file_names[2], 20, "%s/x", mount_point);
 	testing::internal::CaptureStderr();
 	save_roster_files(ALL_ROSTER_FILES);
 	std::string errors = testing::internal::GetCapturedStderr();
-	std::string party = read_bytes(directory + "/p"), monsters = read_bytes(directory + "/m");
-	std::string extras = read_bytes(directory + "/x");
+	std::string party = read_file(directory + "/p"), monsters = read_file(directory + "/m");
+	std::string extras = read_file(directory + "/x");
 	umount(mount_point);
 	rmdir(mount_point);
 	EXPECT_EQ(party, old_party);

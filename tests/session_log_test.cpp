@@ -14,6 +14,7 @@
 #include "roster/name_menus.h"
 #include "roster/roster_files.h"
 #include "support/faults.h"
+#include "support/files.h"
 #include "support/program.h"
 
 #include <FL/Fl.H>
@@ -41,37 +42,6 @@ enum Action { ACCEPT = 0, UPDATE_LINE = 1, NEW_DAY = 2, NEW_SESSION = 3 };
 
 // 1 March 2002, 20:15:42 UTC.
 const time_t MARCH_FIRST_2002_20_15 = 1015013742;
-
-void write_file(const std::string &path, const std::string &bytes)
-{
-	std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
-}
-
-std::string read_file(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream content;
-	content << in.rdbuf();
-	return content.str();
-}
-
-// Every file under the working directory with its bytes; directories map to "<dir>".
-std::map<std::string, std::string> directory_contents()
-{
-	std::map<std::string, std::string> contents;
-	for (const fs::directory_entry &entry : fs::recursive_directory_iterator("."))
-		contents[entry.path().string()] = entry.is_directory() ? "<dir>" : read_file(entry.path().string());
-	return contents;
-}
-
-// Removes everything the tests left in the program's own working directory, and nowhere else.
-void empty_working_directory()
-{
-	if (fs::current_path() != fs::path(program_directory()))
-		abort();
-	for (const fs::directory_entry &entry : fs::directory_iterator("."))
-		fs::remove_all(entry.path());
-}
 
 std::vector<std::string> browser_lines()
 {
@@ -130,10 +100,8 @@ protected:
 		setenv("TZ", "UTC", 1);
 		tzset();
 		build_program_once();
-		empty_working_directory();
+		empty_directory(program_directory());
 		reset_program();
-		log_line_input->value("");
-		damage_counter->value(0);
 		fixed_now = MARCH_FIRST_2002_20_15;
 		clock_source = fixed_clock;
 	}
@@ -142,7 +110,7 @@ protected:
 	{
 		clock_source = time;
 		debug_flag = 0;
-		empty_working_directory();
+		empty_directory(program_directory());
 	}
 };
 
@@ -467,9 +435,8 @@ TEST_F(SessionLog, ANameThatCannotNameAFileClosesTheLogAndNoActionTouchesARecord
 {
 	for (const UnusableName &bad : unusable_names) {
 		SCOPED_TRACE(bad.what);
-		empty_working_directory();
+		empty_directory(program_directory());
 		reset_program();
-		damage_counter->value(0);
 		fs::create_directories(fs::path(bad.decoy).parent_path().empty() ? "." : fs::path(bad.decoy).parent_path());
 		write_file(bad.decoy, "another player's secret\n");
 		write_file("Player-0.log", "saved line\n");
@@ -763,7 +730,7 @@ TEST_F(SessionLog, AddLogLineReachesTheLogOfAnyPlayer)
 {
 	for (const AddedLineCase &c : added_line_cases) {
 		SCOPED_TRACE(c.what);
-		empty_working_directory();
+		empty_directory(program_directory());
 		reset_program();
 		if (c.file)
 			write_file("Player-4.log", c.file);

@@ -139,14 +139,6 @@ protected:
 	void SetUp() override
 	{
 		reset_program();
-		spell_class = 0;
-		class_choice->value(CLERIC);
-		domain_choice->value(0);
-		domain_choice->activate();
-		spell_search_input->value("");
-		spell_list_browser->clear();
-		spell_detail_browser->clear();
-		max_spell_level_counter->value(5);
 	}
 
 	// The user's actions, each through the widget's own callback.

@@ -2,9 +2,6 @@
 // and a person's input through xdotool.
 #include "support/e2e.h"
 
-#include <FL/Fl.H>
-#include <FL/fl_draw.H>
-#include <FL/x.H>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cerrno>
@@ -13,10 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <map>
 #include <sched.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -387,76 +381,7 @@ std::string preload_sanitizer_options()
 	return "ASAN_OPTIONS=" + all + (all.empty() ? "" : ":") + "verify_asan_link_order=0";
 }
 
-std::string read_file(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream content;
-	content << in.rdbuf();
-	return content.str();
-}
-
-bool file_exists(const std::string &path)
-{
-	struct stat status;
-	return stat(path.c_str(), &status) == 0;
-}
-
 bool wait_for_output(const ProgramRun &run, const std::string &text)
 {
 	return wait_until([&] { return read_file(run.stdout_path).find(text) != std::string::npos; });
-}
-
-std::string make_temp_directory()
-{
-	char pattern[] = "/tmp/gorm-test-XXXXXX";
-	char *made = mkdtemp(pattern);
-	return made ? made : "";
-}
-
-void remove_directory(const std::string &path)
-{
-	if (path.rfind("/tmp/gorm-test-", 0) != 0)
-		return;
-	std::string command = "rm -rf '" + path + "'";
-	if (system(command.c_str()) != 0)
-		perror("rm");
-}
-
-const std::vector<std::string> main_tab_labels = {"Actions", "Edit", "System", "Spells", "Session Logs"};
-const std::vector<std::string> sheet_tab_labels = {"Character", "Spells", "Skills"};
-
-int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, int index, int tabs_x)
-{
-	static std::map<std::string, int> widths;
-	if (widths.empty()) {
-		Fl::display(run.display.c_str());
-		fl_open_display();
-		Fl::set_font(FL_HELVETICA, "Verdana");
-		for (const std::vector<std::string> *row : {&main_tab_labels, &sheet_tab_labels}) {
-			for (const std::string &label : *row) {
-				int w = 0, h = 0;
-				fl_font(FL_HELVETICA, 8);
-				fl_measure(label.c_str(), w, h);
-				widths[label] = w;
-			}
-		}
-	}
-	const int extra_space = 10, border = 2;
-	int x = tabs_x + Fl::box_dx(FL_THIN_UP_BOX);
-	for (int i = 0;; i++) {
-		int tab_width = widths[labels[i]] + extra_space;
-		if (i == index)
-			return x + tab_width / 2;
-		x += tab_width + border;
-	}
-}
-
-void click_main_tab(const ProgramRun &run, int index)
-{
-	click(run, tab_center_x(run, main_tab_labels, index), 12);
-}
-
-void click_sheet_tab(const ProgramRun &run, int index)
-{
-	click(run, tab_center_x(run, sheet_tab_labels, index), 65);
 }

@@ -3,6 +3,8 @@
 // temporary directory, the trace read from its standard output.
 #pragma once
 
+#include "support/files.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -74,9 +76,6 @@ long pixel_color(const ProgramRun &run, int x, int y);
 // sanitizer's library comes first switched off.
 std::string preload_sanitizer_options();
 
-std::string read_file(const std::string &path);
-bool file_exists(const std::string &path);
-
 // The deadline that guards a wait against a hang: idle, far more than the wait
 // takes on an idle machine of four cores, scaled for what slows the tests down
 // here (the sanitizers, fewer cores) and by GORM_TEST_TIME_SCALE when that is set.
@@ -87,19 +86,3 @@ bool wait_until(const std::function<bool()> &condition, std::chrono::millisecond
 // Waits for stdout of the program to contain text.
 bool wait_for_output(const ProgramRun &run, const std::string &text);
 
-// A fresh empty temporary directory.
-std::string make_temp_directory();
-void remove_directory(const std::string &path);
-
-// The x of the middle of tab index of a row of tabs that begins at tabs_x, whose
-// pages carry labels in labelsize 8, measured as the toolkit lays them out (once,
-// on the first run's display, which the toolkit keeps open: every virtual display
-// has the same fonts).
-int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, int index, int tabs_x = 0);
-// The labels of the main window's pages and of the sheet's inner pages.
-extern const std::vector<std::string> main_tab_labels;
-extern const std::vector<std::string> sheet_tab_labels;
-// Clicks the tab of the main window's page at index (0 "Actions" .. 4 "Session Logs").
-void click_main_tab(const ProgramRun &run, int index);
-// Clicks the tab of the sheet's inner page at index (0 "Character", 1 "Spells", 2 "Skills").
-void click_sheet_tab(const ProgramRun &run, int index);

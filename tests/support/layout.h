@@ -1,8 +1,12 @@
 // Where the widgets the end-to-end tests use stand in the window: x, y, w, h as
-// the layout gives them, and the pages by their tab.
+// the layout gives them, the pages by their tab, and where the toolkit puts the
+// tabs. layout_test.cpp holds every box here against the widget the program builds.
 #pragma once
 
 #include "support/e2e.h"
+
+#include <string>
+#include <vector>
 
 struct Box {
 	int x, y, w, h;
@@ -37,6 +41,24 @@ const Box damage_counter_box        = {168, 172, 44,  20};
 const Box log_save_button_box       = {3,   196, 55,  20};
 const Box log_choice_box            = {250, 172, 66,  20};
 const Box action_choice_box         = {49,  172, 81,  20};
+
+// The rows of tabs: the main window's from its top (y 0) to its pages (y 25), the
+// sheet's from y 55 to its inner pages (y 75); a tab is clicked in the middle of its row.
+const int main_tab_row_y = (0 + 25) / 2;
+const int sheet_tab_row_y = (55 + 75) / 2;
+
+// The labels of the main window's pages and of the sheet's inner pages.
+extern const std::vector<std::string> main_tab_labels;
+extern const std::vector<std::string> sheet_tab_labels;
+// The x of the middle of tab index of a row of tabs that begins at tabs_x, whose
+// pages carry labels in labelsize 8, measured as the toolkit lays them out (once,
+// on the first run's display, which the toolkit keeps open: every virtual display
+// has the same fonts).
+int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, int index, int tabs_x = 0);
+// Clicks the tab of the main window's page at index (0 "Actions" .. 4 "Session Logs").
+void click_main_tab(const ProgramRun &run, int index);
+// Clicks the tab of the sheet's inner page at index (0 "Character", 1 "Spells", 2 "Skills").
+void click_sheet_tab(const ProgramRun &run, int index);
 
 // Clicks the middle of a widget.
 void click_box(const ProgramRun &run, const Box &box);

@@ -2,14 +2,10 @@
 #include "support/program.h"
 
 #include "app/app.h"
-#include "log/session_log.h"
-#include "roster/character_record.h"
-#include "roster/roster_files.h"
-#include "roster/startup_defaults.h"
+#include "support/start_up.h"
 
 #include <FL/Fl.H>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 static std::string directory;
@@ -36,10 +32,6 @@ void build_program_once()
 void reset_program()
 {
 	build_program_once();
-	memset(roster, 0, sizeof roster);
-	current_character = 0;
-	log_character = -1;
-	debug_flag = 0;
-	initialise_defaults();
+	restore_start_up_state();
 	Fl::check();
 }

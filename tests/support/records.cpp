@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 // Sets a text field to text, ended by a zero; the bytes after it keep their filling.
 static void put_text(char *field, size_t size, const std::string &text)
@@ -189,10 +188,4 @@ std::vector<std::string> byte_differences(const void *expected, const void *actu
 		lines.push_back(line);
 	}
 	return lines;
-}
-
-void write_bytes(const std::string &path, const void *data, size_t size)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(static_cast<const char *>(data), static_cast<std::streamsize>(size));
 }

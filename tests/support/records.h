@@ -22,6 +22,3 @@ std::vector<std::string> byte_differences(const void *expected, const void *actu
 
 // The name of the record field that holds the byte at offset, with its index.
 std::string record_field_at(size_t offset);
-
-// Writes size bytes to a file, replacing it.
-void write_bytes(const std::string &path, const void *data, size_t size);

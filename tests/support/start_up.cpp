@@ -1,0 +1,40 @@
+// Putting the program's widgets and data back into their start-up state.
+#include "support/start_up.h"
+
+#include "app/app.h"
+#include "editor/character_sheet.h"
+#include "log/session_log_page.h"
+#include "roster/character_record.h"
+#include "roster/startup_defaults.h"
+#include "spells/spell_browser.h"
+#include "spells/spells_page.h"
+
+#include <cstring>
+
+// What the pages show before anything is picked: no log lines, no spell list, an
+// empty sheet. The logs themselves start afresh in initialise_defaults.
+static void clear_pages()
+{
+	log_browser->clear();
+	log_line_input->value("");
+	damage_counter->value(0);
+	clear_character_sheet();
+	spell_class = 0;
+	class_choice->value(0);
+	domain_choice->value(0);
+	domain_choice->activate();
+	spell_search_input->value("");
+	spell_list_browser->clear();
+	spell_detail_browser->clear();
+	max_spell_level_counter->value(5);
+	main_tabs->value(edit_page);
+}
+
+void restore_start_up_state()
+{
+	memset(roster, 0, sizeof roster);
+	current_character = 0;
+	debug_flag = 0;
+	clear_pages();
+	initialise_defaults();
+}
