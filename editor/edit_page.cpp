@@ -112,11 +112,14 @@ static Fl_Tile *new_sheet_page(int w, const char *label)
 }
 
 // Creates a caption: an output too narrow to show text, its label to its right.
+// It takes no events, so neither Tab nor a click gives it the keyboard focus
+// and the keys typed next reach the input after it.
 static Fl_Output *new_caption(int x, int y, int w, int h, const char *label)
 {
 	Fl_Output *caption = new Fl_Output(x, y, w, h, label);
 	set_text_style(caption);
 	caption->align(FL_ALIGN_RIGHT);
+	caption->set_output();
 	return caption;
 }
 

@@ -597,3 +597,58 @@ TEST_F(CharacterSheet, EveryButtonAndMenuOfTheSheetCallsItsOperation)
 }
 
 } // namespace
+
+namespace {
+
+// Presses a key, with the given shift state, as the X server sends it to the window.
+void press_key(int key, int state)
+{
+	static char no_text[] = "";
+	Fl::e_keysym = key;
+	Fl::e_state = state;
+	Fl::e_text = no_text;
+	Fl::e_length = 0;
+	Fl::handle(FL_KEYBOARD, main_window);
+}
+
+TEST_F(CharacterSheet, TabAndClicksPassTheCaptionsByAndTypedKeysReachTheNextInput)
+{
+	craft_roster();
+	pick(1);
+	main_tabs->value(edit_page);
+	struct Case {
+		const char *what;
+		Fl_Group *page;
+		Fl_Widget *before;
+		Fl_Output *caption;
+		const char *caption_text;
+		Fl_Input *after;
+	} cases[] = {
+		{"weapon captions", character_page, initiative_input, weapon_header,
+			"Weapon Name         Bon      Dam         Crit      Rge", weapon_name_inputs[0]},
+		{"spell captions", spells_sheet_page, sort_button, spell_header, "Lvl, Name, Got, Usd", spell_count_inputs[0]},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		sheet_tabs->value(c.page);
+		main_window->redraw();
+		Fl::check();
+		ASSERT_TRUE(c.before->take_focus());
+		press_key(FL_Tab, 0);
+		EXPECT_EQ(Fl::focus(), c.after) << "Tab goes past the caption";
+		press_key(FL_Tab, FL_SHIFT);
+		EXPECT_EQ(Fl::focus(), c.before) << "Shift+Tab goes back past it";
+		EXPECT_FALSE(c.caption->take_focus());
+		Fl::e_x = c.caption->x() + c.caption->w() / 2;
+		Fl::e_y = c.caption->y() + c.caption->h() / 2;
+		Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+		Fl::handle(FL_PUSH, main_window);
+		Fl::handle(FL_RELEASE, main_window);
+		EXPECT_NE(Fl::focus(), c.caption) << "a click on the caption gives it no focus";
+		EXPECT_STREQ(c.caption->label(), c.caption_text) << "the caption stays";
+		EXPECT_STREQ(c.caption->value(), "");
+	}
+	press(cancel_button);
+}
+
+} // namespace

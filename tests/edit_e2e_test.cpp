@@ -1,6 +1,7 @@
 // The "Edit" page of the built program, driven as a person would: pick a
 // player, rename it and change its hit points, "Accept", see the name in the
-// menus, "Qk Save", and find exactly those changes in the party file.
+// menus, "Qk Save", and find exactly those changes in the party file; Tab from
+// one input to the next and type there.
 #include "roster/character_record.h"
 #include "support/layout.h"
 #include "support/program_test.h"
@@ -112,6 +113,46 @@ TEST_F(EditPage, AnAcceptedEditReachesTheMenusAndThePartyFile)
 	for (const std::string &line : byte_differences(wanted.data(), saved.data(), wanted.size()))
 		ADD_FAILURE() << line;
 	EXPECT_TRUE(wait_until([&] { return read_file(path("test.mon")).size() == 26360; }));
+
+	close_window(run);
+	EXPECT_EQ(wait_for_exit(run), 0);
+}
+
+TEST_F(EditPage, TabFromInitLandsOnTheFirstWeaponNameAndWhatIsTypedThereIsKept)
+{
+	std::vector<CharacterRecord> party;
+	for (int i = 0; i < PLAYER_COUNT; i++)
+		party.push_back(crafted_record(i));
+	write_file(path("test.pty"), party.data(), party.size() * sizeof(CharacterRecord));
+	start();
+
+	click_main_tab(run, SYSTEM_PAGE);
+	click_box(run, debug_button_box);
+	click_main_tab(run, EDIT_PAGE);
+	pick_player(4);
+	ASSERT_TRUE(wait_for_trace("dAE: 4\n", 1)) << read_file(run.stdout_path);
+	click_box(run, initiative_input_box);
+	key(run, "Tab");
+	type_text(run, "Heavy Mace");
+	click_box(run, accept_button_box);
+	click_main_tab(run, SYSTEM_PAGE);
+	click_box(run, quick_save_button_box);
+
+	std::vector<CharacterRecord> expected = party;
+	expected[4] = accepted_image(party[4]);
+	const size_t record_size = sizeof(CharacterRecord);
+	std::string saved;
+	EXPECT_TRUE(wait_until([&] {
+		saved = read_file(path("test.pty"));
+		return saved.size() == party.size() * record_size
+			&& strcmp(reinterpret_cast<const CharacterRecord *>(saved.data())[4].weapons[0].name, "Heavy Mace") == 0;
+	})) << "the first weapon line holds what was typed after Tab from \"Init:\"";
+	ASSERT_EQ(saved.size(), party.size() * record_size);
+	// The weapon name's bytes past its end are whatever storing a shorter text leaves there.
+	const CharacterRecord &stored = reinterpret_cast<const CharacterRecord *>(saved.data())[4];
+	memcpy(expected[4].weapons[0].name, stored.weapons[0].name, sizeof stored.weapons[0].name);
+	for (const std::string &line : byte_differences(expected.data(), saved.data(), saved.size()))
+		ADD_FAILURE() << line << " (no other byte changed: no keystroke went elsewhere)";
 
 	close_window(run);
 	EXPECT_EQ(wait_for_exit(run), 0);
