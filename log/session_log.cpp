@@ -15,13 +15,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 char log_file_name[LOG_FILE_NAME_SIZE];
 
-// The largest log file the page opens: a bigger one is refused whole, so that
-// no "Save" can replace it by a part of it.
-constexpr size_t MAX_LOG_BYTES = 512u << 20;
 // How much of a log file is read at once.
 constexpr size_t LOG_READ_BLOCK = 64 << 10;
 
@@ -105,19 +103,17 @@ static bool read_log_file(const char *file_name)
 	FILE *file = fopen(file_name, "rb");
 	if (!file)
 		return true;
-	std::string block(LOG_READ_BLOCK, '\0');
+	struct stat status;
+	bool fits = fstat(fileno(file), &status) != 0 || (uintmax_t)status.st_size <= MAX_LOG_BYTES;
+	std::string block(fits ? LOG_READ_BLOCK : 0, '\0');
 	size_t held = 0, total = 0;
-	bool fits = true;
-	for (;;) {
+	while (fits) {
 		if (held == block.size())
 			block.resize(block.size() * 2);
 		size_t count = fread(&block[held], 1, block.size() - held, file);
 		total += count;
-		if (total > MAX_LOG_BYTES) {
-			fits = false;
-			break;
-		}
-		if (count == 0)
+		fits = total <= MAX_LOG_BYTES;
+		if (count == 0 || !fits)
 			break;
 		size_t unfinished = add_lines_of(&block[0], held + count, true);
 		memmove(&block[0], &block[held + count - unfinished], unfinished);
@@ -129,7 +125,7 @@ static bool read_log_file(const char *file_name)
 		return true;
 	}
 	clear_whole_lines();
-	fprintf(stderr, "gorm: cannot open %s: larger than the %zu bytes a log may hold\n", file_name, MAX_LOG_BYTES);
+	fprintf(stderr, "gorm: cannot open %s: larger than the %zu bytes (512 MiB) a log may hold\n", file_name, MAX_LOG_BYTES);
 	return false;
 }
 

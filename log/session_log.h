@@ -4,12 +4,18 @@
 
 #include "roster/character_record.h"
 
+#include <cstddef>
 #include <string>
 
 // The file the open log is saved to, the player's name and ".log"; empty while
 // no log is open. Room for a name that fills its whole field.
 constexpr int LOG_FILE_NAME_SIZE = sizeof(CharacterRecord::name) + sizeof(".log");
 extern char log_file_name[LOG_FILE_NAME_SIZE];
+
+// The largest log file the page opens, 512 MiB: a bigger one is refused whole,
+// so that no "Save" can replace it by a part of it.
+constexpr size_t MAX_LOG_BYTES = size_t(512) << 20;
+static_assert(MAX_LOG_BYTES >> 20 == 512, "the README and the message give the bound in MiB");
 
 // Opens the log of the player picked in "Load:", keeping what the page showed of
 // the log open before; a name that cannot name a file in the working directory

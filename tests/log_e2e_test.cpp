@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +113,17 @@ protected:
 		ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
 	}
 
+	// Gives the test a fresh directory holding only the party file of the crafted
+	// party, and puts the pointer back where the next run's window opens as the first did.
+	void fresh_directory_with(const CharacterRecord party[PLAYER_COUNT])
+	{
+		center_pointer(display);
+		remove_directory(directory);
+		directory = make_temp_directory();
+		std::ofstream(path("test.pty"), std::ios::binary).write(reinterpret_cast<const char *>(party),
+			sizeof(CharacterRecord) * PLAYER_COUNT);
+	}
+
 	void close_and_expect_clean_exit()
 	{
 		close_window(run);
@@ -149,7 +161,7 @@ TEST_F(LoggedSession, ASessionReachesTheLogFileAndQuickSaveCarriesItIntoTheParty
 {
 	CharacterRecord party[PLAYER_COUNT];
 	craft_party(party);
-	std::ofstream(path("test.pty"), std::ios::binary).write(reinterpret_cast<const char *>(party), sizeof party);
+	fresh_directory_with(party);
 	start_at("2002-03-01 20:15:00");
 
 	click_main_tab(run, SESSION_LOGS_PAGE);
@@ -209,7 +221,7 @@ TEST_F(LoggedSession, EachPlayersLinesWaitForTheirSaveAndEachSaveWritesOnlyItsOw
 {
 	CharacterRecord party[PLAYER_COUNT];
 	craft_party(party);
-	std::ofstream(path("test.pty"), std::ios::binary).write(reinterpret_cast<const char *>(party), sizeof party);
+	fresh_directory_with(party);
 	start_at("2002-03-01 20:15:00");
 
 	click_main_tab(run, SESSION_LOGS_PAGE);
@@ -399,13 +411,13 @@ TEST_F(LoggedSession, ClosingNamesOnStandardErrorEveryFileLeftUnsaved)
 			click_main_tab(r, SYSTEM_PAGE); click_box(r, quick_save_button_box); },
 			""},
 	};
+	int number = 0;
 	for (const ClosingCase &c : cases) {
 		SCOPED_TRACE(c.what);
-		remove_directory(directory);
-		directory = make_temp_directory();
-		std::ofstream(path("test.pty"), std::ios::binary).write(reinterpret_cast<const char *>(party), sizeof party);
-		start_at("2002-03-01 20:15:00");
+		fresh_directory_with(party);
+	start_at("2002-03-01 20:15:00");
 		c.session(run);
+		screenshot(run, std::string(GORM_SCREENSHOT_DIR) + "/closing-" + std::to_string(number++) + ".png");
 		close_window(run);
 		EXPECT_EQ(wait_for_exit(run), 0);
 		std::string closing = read_file(run.stderr_path);
@@ -413,6 +425,62 @@ TEST_F(LoggedSession, ClosingNamesOnStandardErrorEveryFileLeftUnsaved)
 		for (size_t at = closing.find('\n'); at != std::string::npos && at + 1 < closing.size(); at = closing.find('\n', at))
 			closing.replace(at, 1, " <br> ");
 		printf("| %s | %s |\n", c.what, closing.empty() ? "(nothing)" : closing.substr(0, closing.size() - 1).c_str());
+	}
+}
+
+
+// The size of a file, -1 when there is none.
+off_t fs_size(const std::string &path)
+{
+	struct stat status;
+	return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
+}
+
+struct OddLog {
+	const char *what;
+	std::string file;     // the log's bytes, or
+	off_t sparse_size;    // the size of a log of zero bytes
+	const char *error;    // standard error once the log is picked
+};
+
+TEST_F(LoggedSession, OddLogsOnTheRealWindowKeepEveryByteAndTheProgramAnswers)
+{
+	CharacterRecord party[PLAYER_COUNT];
+	craft_party(party);
+	const OddLog cases[] = {
+		// what                          file                                                       sparse  error
+		{"a line of 300,000 bytes",      "first\n" + std::string(300000, 'x') + "\nlast\n",         0,      ""},
+		{"zero bytes in lines",          std::string("be\0fore\n\0\nafter\n", 16),                  0,      ""},
+		{"a log larger than 512 MiB",    "",                                                        (off_t(512) << 20) + 1,
+			"gorm: cannot open Hero-4.log: larger than the 536870912 bytes (512 MiB) a log may hold\n"},
+	};
+	int number = 0;
+	for (const OddLog &c : cases) {
+		SCOPED_TRACE(c.what);
+		fresh_directory_with(party);
+		std::ofstream(path("Hero-4.log"), std::ios::binary).write(c.file.data(), (std::streamsize)c.file.size());
+		if (c.sparse_size)
+			ASSERT_EQ(truncate(path("Hero-4.log").c_str(), c.sparse_size), 0);
+		start_at("2002-03-01 20:15:00");
+		click_main_tab(run, SESSION_LOGS_PAGE);
+		pick_item(run, log_choice_box, 4, 10);
+		if (!c.sparse_size) {
+			type_log_line(run, "the end");
+			pick_action(run, ACCEPT);
+		}
+		click_box(run, log_save_button_box);
+		if (!c.sparse_size)
+			EXPECT_TRUE(wait_until([&] { return read_file(path("Hero-4.log")) == c.file + "the end\n"; }))
+				<< "saved byte for byte, with the line added";
+		click_main_tab(run, SYSTEM_PAGE);
+		click_main_tab(run, SESSION_LOGS_PAGE);
+		EXPECT_TRUE(screenshot(run, std::string(GORM_SCREENSHOT_DIR) + "/odd-log-" + std::to_string(number++) + ".png"))
+			<< "the window answers";
+		close_window(run);
+		EXPECT_EQ(wait_for_exit(run), 0) << "the program ran to its end";
+		EXPECT_EQ(read_file(run.stderr_path), c.error);
+		if (c.sparse_size)
+			EXPECT_EQ(fs_size(path("Hero-4.log")), c.sparse_size) << "no save shortened the log";
 	}
 }
 

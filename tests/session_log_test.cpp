@@ -7,6 +7,7 @@
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "log/clock.h"
+#include "log/log_lines.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "log/unsaved_work.h"
@@ -32,6 +33,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -911,6 +913,98 @@ TEST_F(SessionLog, MarksShowWhatIsNotSavedAndClosingNamesIt)
 		report_unsaved_work();
 		EXPECT_EQ(testing::internal::GetCapturedStderr(), step.closing);
 	}
+}
+
+}
+
+namespace {
+
+struct LongLine {
+	const char *what;
+	std::string line;
+	size_t shown;   // how many bytes the browser draws
+};
+
+std::vector<LongLine> long_lines()
+{
+	std::string accents;
+	for (int i = 0; i < 150000; i++)
+		accents += "\xc3\xa9";
+	return {
+		// what                                      line                                          drawn
+		{"a line of 255,000 bytes",                  letters('x', 255000),                         SHOWN_LINE_BYTES},
+		{"a line of a megabyte",                     letters('y', 1 << 20),                        SHOWN_LINE_BYTES},
+		{"two-byte characters cut between them",     "a" + accents,                                SHOWN_LINE_BYTES - 1},
+		{"just as long as the browser draws",        letters('z', SHOWN_LINE_BYTES),               SHOWN_LINE_BYTES},
+		{"one byte longer",                          letters('z', SHOWN_LINE_BYTES + 1),           SHOWN_LINE_BYTES},
+		{"a zero byte inside",                       std::string("before\0after", 12),             6},
+		{"a zero byte first",                        std::string("\0hidden", 7),                   0},
+		{"zero bytes only",                          std::string(3, '\0'),                         0},
+	};
+}
+
+TEST_F(SessionLog, TheBrowserDrawsABoundedPartOfALineAndTheWholeLineIsKeptAndSaved)
+{
+	std::string file = "short\n";
+	for (const LongLine &line : long_lines())
+		file += line.line + "\n";
+	write_file("Player-6.log", file);
+	open_log(6);
+	std::vector<LongLine> cases = long_lines();
+	ASSERT_EQ(log_browser->size(), (int)cases.size() + 1);
+	for (size_t i = 0; i < cases.size(); i++) {
+		SCOPED_TRACE(cases[i].what);
+		int n = (int)i + 2;
+		EXPECT_TRUE(log_line(n) == cases[i].line) << log_line(n).size() << " bytes kept";
+		EXPECT_EQ(strlen(log_browser->text(n)), cases[i].shown);
+		EXPECT_EQ(std::string(log_browser->text(n)), cases[i].line.substr(0, cases[i].shown));
+	}
+	EXPECT_FALSE(browser_pixels().empty()) << "the page draws";
+	log_browser->position(log_browser->position() / 2);
+	EXPECT_FALSE(browser_pixels().empty()) << "and draws again after scrolling";
+
+	press_save();
+	EXPECT_TRUE(read_file("Player-6.log") == file) << "the save writes every byte of every line";
+
+	click_line(7);
+	EXPECT_EQ(std::string(log_line_input->value(), (size_t)log_line_input->size()), cases[5].line)
+		<< "a click copies the whole line, zero byte and all";
+	pick_action(UPDATE_LINE);
+	log_line_input->value("typed\0zero", 10);
+	pick_action(ACCEPT);
+	press_save();
+	EXPECT_TRUE(read_file("Player-6.log") == file + std::string("typed\0zero\n", 11));
+	open_log(5);
+	open_log(6);
+	EXPECT_TRUE(log_line(log_browser->size()) == std::string("typed\0zero", 10)) << "read back whole";
+}
+
+TEST_F(SessionLog, ALogLargerThanTheBoundIsRefusedAndNoSaveCanShortenIt)
+{
+	write_file("Player-2.log", "");
+	ASSERT_EQ(truncate("Player-2.log", (off_t)MAX_LOG_BYTES + 1), 0);
+	write_file("Player-1.log", "kept\n");
+	open_log(1);
+	accept_line("typed for one");
+	add_log_line(2, "waiting for two");
+	testing::internal::CaptureStderr();
+	open_log(2);
+	std::string errors = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(errors, "gorm: cannot open Player-2.log: larger than the 536870912 bytes (512 MiB) a log may hold\n");
+	EXPECT_EQ(log_character, -1) << "the page is bound to no player";
+	EXPECT_STREQ(log_file_name, "");
+	EXPECT_EQ(log_browser->size(), 0);
+	EXPECT_FALSE(log_save_button->active());
+	EXPECT_FALSE(action_choice->active());
+	press_save();
+	EXPECT_EQ(fs::file_size("Player-2.log"), MAX_LOG_BYTES + 1) << "the log keeps every byte";
+	EXPECT_TRUE(log_has_unsaved_lines(2)) << "the line waiting for it stays waiting";
+
+	ASSERT_EQ(truncate("Player-2.log", 6), 0);
+	open_log(2);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{std::string(6, '\0'), "waiting for two"}));
+	open_log(1);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"kept", "typed for one"}));
 }
 
 }
