@@ -1,6 +1,7 @@
 // The main window, its five tab pages and the event handlers.
 #include "app/app.h"
 
+#include "app/input_method.h"
 #include "app/system_page.h"
 #include "base/text_style.h"
 #include "editor/edit_page.h"
@@ -124,5 +125,6 @@ void open_main_window(int argc, char **argv)
 	Fl_Window *window = build_main_window();
 	window->show(argc, argv);
 	main_window = window;
+	keep_input_method_open();
 	install_event_handlers();
 }
