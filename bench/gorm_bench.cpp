@@ -1,17 +1,20 @@
 // In-process figures of Gorm's own operations on its real widgets, timed with
-// Google Benchmark under the X server of DISPLAY: a 100,000-line session log
-// opened on the "Session Logs" page, saved, and added to with "Accept"; the
-// name search of the "Spells" page keystroke by keystroke; "Qk Save". Beside
-// them stand plain C++ loops that read and write the same file. Each operation
-// runs through its widget's callback and ends with the window drawn and the X
-// server done (Fl::flush, XSync), as a person would see it. The table of
-// medians goes to standard output, Google Benchmark's own report to standard
-// error.
+// Google Benchmark under the X server of DISPLAY: session logs of 10,000, 100,000
+// and 1,000,000 lines saved and added to with "Accept" on the "Session Logs" page,
+// beside a plain loop that writes the same bytes as a safe save does (write,
+// fsync, rename, fsync of the directory); the name search of the "Spells" page
+// keystroke by keystroke; "Qk Save"; and the X input method opened once, as the
+// toolkit opens it. A timed operation runs through its widget's callback; where
+// a figure says "drawn" it ends with the window drawn and the X server done
+// (Fl::flush, XSync), as a person would see it. The table of medians goes to
+// standard output, Google Benchmark's own report to standard error.
+#include "bench/log_file.h"
 #include "bench/table.h"
 
 #include "app/app.h"
 #include "app/system_page.h"
 #include "log/session_log_page.h"
+#include "roster/name_menus.h"
 #include "spells/spells_page.h"
 
 #include <FL/Fl.H>
@@ -28,38 +31,24 @@
 #include <unistd.h>
 #include <vector>
 
-constexpr int LOG_LINES = 100000;
 constexpr int REPETITIONS = 5;
-const char *const LOG_FILE = "Player-0.log";
 const char *const PLAIN_COPY = "plain-copy.log";
+const char *const PLAIN_TEMPORARY = "plain-copy.log.tmp";
 const char *const TYPED_LINE = "The party fords the river; goblins shoot from the far bank";
 const char *const SEARCHED_NAME = "cure light wounds";
 
-// The log's lines: typed text of 50 to 70 characters (60 on average), with now
-// and then a damage line or a new day, as a long campaign leaves them.
-static std::string make_log_text()
+// The log of a size: player k's log holds LOG_SIZES[k] lines.
+static std::string log_file(int size_index)
 {
-	static const char *const words = "The ogre swings its club at Bran, who parries and steps back into the "
-		"doorway while Mira loads another bolt and the torchlight wavers across the wet stones ";
-	std::string text;
-	for (int i = 0; i < LOG_LINES; i++) {
-		char line[96];
-		if (i % 10 == 9)
-			snprintf(line, sizeof line, "Dam: %d (Cur: %d) -- round %d, the ogre's club, Bran falls back", i % 12 + 1,
-				40 - i % 37, i);
-		else
-			snprintf(line, sizeof line, "%.*s", 50 + (i * 7) % 21, words + (i * 13) % 80);
-		text += line;
-		text += '\n';
-	}
-	return text;
+	return "Player-" + std::to_string(size_index) + ".log";
 }
 
-// Writes the log file into the working directory.
-static void write_log_file()
+static int size_index(int lines)
 {
-	std::ofstream out(LOG_FILE, std::ios::binary);
-	out << make_log_text();
+	for (int k = 0; k < LOG_SIZE_COUNT; k++)
+		if (LOG_SIZES[k] == lines)
+			return k;
+	return 0;
 }
 
 // Draws whatever the last operation damaged and waits until the X server has done it.
@@ -76,109 +65,98 @@ static void show_page(Fl_Widget *page)
 	draw_window();
 }
 
-// Picks the first player's log in "Load:", as a click there does.
-static void open_log()
+// Picks player k's log in "Load:", as a click there does, and waits until all of
+// its lines are in the log browser.
+static void open_log(int k)
 {
-	log_choice->value(0);
+	log_choice->value(k);
 	log_choice->do_callback();
+	while (log_browser->size() < LOG_SIZES[k])
+		Fl::wait(0);
 	draw_window();
 }
 
-static void log_open(benchmark::State &state)
+// The log's bytes, read once, for the plain write loop.
+static std::string read_log_bytes(int k)
 {
-	show_page(session_logs_page);
-	for (auto _ : state)
-		open_log();
+	std::ifstream in(log_file(k), std::ios::binary);
+	std::stringstream bytes;
+	bytes << in.rdbuf();
+	return bytes.str();
 }
 
-static void plain_read_lines(benchmark::State &state)
+// Writes bytes to a file as a safe save does: a temporary file written and
+// flushed to the disk, renamed over the old one, the directory flushed.
+static void plain_safe_write(const std::string &bytes)
 {
-	for (auto _ : state) {
-		std::ifstream in(LOG_FILE);
-		std::vector<std::string> lines;
-		std::string line;
-		while (std::getline(in, line))
-			lines.push_back(line);
-		benchmark::DoNotOptimize(lines.data());
+	int fd = open(PLAIN_TEMPORARY, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	for (size_t done = 0; done < bytes.size();) {
+		ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+		if (wrote <= 0)
+			break;
+		done += (size_t)wrote;
 	}
+	fsync(fd);
+	close(fd);
+	rename(PLAIN_TEMPORARY, PLAIN_COPY);
+	int directory = open(".", O_RDONLY | O_DIRECTORY);
+	fsync(directory);
+	close(directory);
+}
+
+static void plain_save(benchmark::State &state)
+{
+	std::string bytes = read_log_bytes(size_index((int)state.range(0)));
+	for (auto _ : state)
+		plain_safe_write(bytes);
+	unlink(PLAIN_COPY);
 }
 
 static void log_save(benchmark::State &state)
 {
 	show_page(session_logs_page);
-	open_log();
+	open_log(size_index((int)state.range(0)));
 	for (auto _ : state) {
 		log_save_button->do_callback();
 		draw_window();
 	}
 }
 
-// The log's lines, read once, for the plain write loops.
-static std::vector<std::string> read_log_lines()
-{
-	std::ifstream in(LOG_FILE);
-	std::vector<std::string> lines;
-	std::string line;
-	while (std::getline(in, line))
-		lines.push_back(line);
-	return lines;
-}
-
-// Writes the lines to the plain copy, one per line.
-static void write_lines(const std::vector<std::string> &lines)
-{
-	std::ofstream out(PLAIN_COPY);
-	for (const std::string &line : lines)
-		out << line << '\n';
-}
-
-// Flushes a file that has been written and closed to the disk.
-static void flush_to_disk(const char *file_name)
-{
-	int fd = open(file_name, O_RDONLY);
-	fsync(fd);
-	close(fd);
-}
-
-// Removes the last plain copy with the clock stopped. Each copy is a new file:
-// ext4 flushes a file that is cut to empty and written again when it is closed
-// (auto_da_alloc), which would slow the plain loop by a flush it never asked for.
-static void remove_plain_copy(benchmark::State &state)
-{
-	state.PauseTiming();
-	unlink(PLAIN_COPY);
-	state.ResumeTiming();
-}
-
-static void plain_write_lines(benchmark::State &state)
-{
-	std::vector<std::string> lines = read_log_lines();
-	for (auto _ : state) {
-		remove_plain_copy(state);
-		write_lines(lines);
-	}
-}
-
-static void plain_write_lines_fsync(benchmark::State &state)
-{
-	std::vector<std::string> lines = read_log_lines();
-	for (auto _ : state) {
-		remove_plain_copy(state);
-		write_lines(lines);
-		flush_to_disk(PLAIN_COPY);
-	}
-}
-
-static void log_accept_action(benchmark::State &state)
+// One "Accept" with damage: the callback alone, or (drawn) until the window shows it.
+static void accept_on_log(benchmark::State &state, bool drawn)
 {
 	show_page(session_logs_page);
-	open_log();
+	open_log(size_index((int)state.range(0)));
 	for (auto _ : state) {
 		log_line_input->value(TYPED_LINE);
 		damage_counter->value(3);
 		action_choice->value(0);
 		action_choice->do_callback();
-		draw_window();
+		if (drawn)
+			draw_window();
+	}
+	draw_window();
+}
+
+static void log_accept(benchmark::State &state)
+{
+	accept_on_log(state, false);
+}
+
+static void log_accept_drawn(benchmark::State &state)
+{
+	accept_on_log(state, true);
+}
+
+// The X input method opened and closed again, as the toolkit opens it at start-up
+// (and, by itself, after every closed menu): in a UTF-8 locale without an input
+// method server, Xlib reads the locale's compose table each time.
+static void input_method_open(benchmark::State &state)
+{
+	for (auto _ : state) {
+		XIM input_method = XOpenIM(fl_display, nullptr, nullptr, nullptr);
+		if (input_method)
+			XCloseIM(input_method);
 	}
 }
 
@@ -228,7 +206,8 @@ static bool start_program()
 	static char name[] = "gorm";
 	static char *arguments[] = {name, nullptr};
 	open_main_window(1, arguments);
-	write_log_file();
+	for (int k = 0; k < LOG_SIZE_COUNT; k++)
+		write_log_file(log_file(k), LOG_SIZES[k]);
 	while (!main_window->shown() || !main_window->visible())
 		Fl::wait(0.1);
 	draw_window();
@@ -256,22 +235,35 @@ static double median_milliseconds(const std::string &report, const std::string &
 	return -1;
 }
 
+// The median of a benchmark with an argument, "name/argument".
+static double median_of(const std::string &report, const char *name, int argument)
+{
+	return median_milliseconds(report, std::string(name) + "/" + std::to_string(argument));
+}
+
 // Prints the rows of the in-process figures.
 static void print_rows(const std::string &report)
 {
-	print_ratio_row("open a 100,000-line log (Session Logs page)", median_milliseconds(report, "log_open"),
-		median_milliseconds(report, "plain_read_lines"), "plain read loop", "ms", 3);
-	print_ratio_row("save it (written, flushed to disk, renamed)", median_milliseconds(report, "log_save"),
-		median_milliseconds(report, "plain_write_lines"), "plain write loop", "ms", 3);
-	print_ratio_row("  the same save, against a flushed loop", median_milliseconds(report, "log_save"),
-		median_milliseconds(report, "plain_write_lines_fsync"), "plain write + fsync", "ms", 3);
-	print_limit_row("\"Accept\" on it: typed line, damage, scroll", median_milliseconds(report, "log_accept"),
-		"ms", 16);
+	char figure[80];
+	for (int lines : LOG_SIZES) {
+		std::string count = with_thousands(lines);
+		snprintf(figure, sizeof figure, "save %s lines (safe save, flushed)", count.c_str());
+		print_ratio_row(figure, median_of(report, "log_save", lines), median_of(report, "plain_save", lines),
+			"write+fsync+rename+dir", "ms", 1.3);
+	}
+	for (int lines : LOG_SIZES) {
+		std::string count = with_thousands(lines);
+		snprintf(figure, sizeof figure, "\"Accept\" on %s lines: typed line, damage", count.c_str());
+		print_limit_row(figure, median_of(report, "log_accept", lines), "ms", 1);
+		print_limit_row("  the same, drawn", median_of(report, "log_accept_drawn", lines), "ms", 16);
+	}
 	print_limit_row("name search per keystroke, Cleric", median_milliseconds(report, "spell_search_keystroke/0"),
 		"ms", 1);
 	print_limit_row("name search per keystroke, Mage", median_milliseconds(report, "spell_search_keystroke/1"),
 		"ms", 1);
 	print_limit_row("\"Qk Save\" of the roster, flushed to disk", median_milliseconds(report, "quick_save"), "ms", 0);
+	print_limit_row("X input method opened (compose table read)", median_milliseconds(report, "input_method_open"),
+		"ms", 0);
 }
 
 int main(int argc, char **argv)
@@ -287,14 +279,12 @@ int main(int argc, char **argv)
 		fprintf(stderr, "gorm_bench: cannot make a working directory\n");
 		return 1;
 	}
-	register_timed("log_open", log_open);
-	register_timed("plain_read_lines", plain_read_lines);
-	register_timed("log_save", log_save);
-	register_timed("plain_write_lines", plain_write_lines);
-	register_timed("plain_write_lines_fsync", plain_write_lines_fsync);
-	register_timed("log_accept", log_accept_action);
+	for (auto [name, function] : {std::make_pair("plain_save", plain_save), std::make_pair("log_save", log_save),
+			std::make_pair("log_accept", log_accept), std::make_pair("log_accept_drawn", log_accept_drawn)})
+		register_timed(name, function)->Arg(LOG_SIZES[0])->Arg(LOG_SIZES[1])->Arg(LOG_SIZES[2]);
 	register_timed("spell_search_keystroke", spell_search_keystroke)->Arg(0)->Arg(1);
 	register_timed("quick_save", quick_save);
+	register_timed("input_method_open", input_method_open);
 	benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
 	console.SetOutputStream(&std::cerr);
 	console.SetErrorStream(&std::cerr);

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Builds the benchmark suite (Release, in build-bench/) and prints the table of
-# figures, all measured in this one run on this machine, under a virtual X
-# server of its own (whatever DISPLAY says, so that no window manager and no
-# other client takes part): start-up and peak memory beside a bare FLTK window, a
-# 100,000-line log opened and saved beside plain loops, "Accept" on it, the
-# spell name search per keystroke and "Qk Save". Extra arguments go to the
-# in-process benchmark (Google Benchmark's flags, e.g. --benchmark_filter=log).
+# figures, all measured side by side in this one run on this machine, under a
+# virtual X server of its own (whatever DISPLAY says, so that no window manager
+# and no other client takes part). On the real window, a fresh process each run:
+# start-up to the first frame and peak memory after it beside a bare FLTK window
+# that draws text, the processor time of a pop-up menu beside the toolkit left to
+# reopen the X input method, a log of 10,000, 100,000 and 1,000,000 lines opened
+# by a person's first pick in "Load:" beside a plain getline loop. In-process:
+# "Save" of those logs beside a plain write + fsync + rename + directory fsync of
+# the same bytes, "Accept" on them, the spell name search per keystroke, "Qk
+# Save", the X input method opened once. The machine's load is printed before
+# and after. Extra arguments go to the in-process benchmark (Google Benchmark's
+# flags, e.g. --benchmark_filter=log).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-bench"
@@ -17,13 +23,18 @@ if [ -z "${GORM_BENCH_UNDER_XVFB:-}" ]; then
 fi
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGORM_BENCH=ON -DGORM_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target gorm gorm_bench bare_window startup_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target gorm gorm_bench bare_window toolkit_input_method window_bench >/dev/null
 
+# The input method's cost shows in a UTF-8 locale, a person's usual one.
+if ! locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then
+	export LC_ALL=C.UTF-8
+fi
 rm -rf "$build"/bench/bench-files-*
-echo "Gorm benchmark, $(date '+%Y-%m-%d %H:%M'), $(nproc) cores, $(uname -srm), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Gorm benchmark, $(date '+%Y-%m-%d %H:%M'), $(nproc) cores, $(uname -srm), locale $(locale charmap), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 cd "$build/bench"
-./startup_bench "$build/gorm" "$build/bench/bare_window"
+./window_bench "$build/gorm" "$build/bench/bare_window" "$build/bench/libtoolkit_input_method.so"
 ./gorm_bench "$@" 2>"$build/bench/gorm_bench.log"
 echo
+echo "load average afterwards $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Google Benchmark's own report: $build/bench/gorm_bench.log"
