@@ -62,19 +62,26 @@ protected:
 	{
 		pick_item(run, player_choice_box, index, PLAYER_COUNT);
 	}
+
+	// Starts the program on a party file of crafted records, with the trace on and
+	// the Edit page shown; the records it wrote.
+	std::vector<CharacterRecord> start_with_crafted_party()
+	{
+		std::vector<CharacterRecord> party;
+		for (int i = 0; i < PLAYER_COUNT; i++)
+			party.push_back(crafted_record(i));
+		write_file(path("test.pty"), party.data(), party.size() * sizeof(CharacterRecord));
+		start();
+		click_main_tab(run, SYSTEM_PAGE);
+		click_box(run, debug_button_box);
+		click_main_tab(run, EDIT_PAGE);
+		return party;
+	}
 };
 
 TEST_F(EditPage, AnAcceptedEditReachesTheMenusAndThePartyFile)
 {
-	std::vector<CharacterRecord> party;
-	for (int i = 0; i < PLAYER_COUNT; i++)
-		party.push_back(crafted_record(i));
-	write_file(path("test.pty"), party.data(), party.size() * sizeof(CharacterRecord));
-	start();
-
-	click_main_tab(run, SYSTEM_PAGE);
-	click_box(run, debug_button_box);
-	click_main_tab(run, EDIT_PAGE);
+	std::vector<CharacterRecord> party = start_with_crafted_party();
 	std::vector<long> unpicked = player_box();
 	pick_player(2);
 	ASSERT_TRUE(wait_for_trace("dAE: 2\n", 1)) << read_file(run.stdout_path);
@@ -120,15 +127,7 @@ TEST_F(EditPage, AnAcceptedEditReachesTheMenusAndThePartyFile)
 
 TEST_F(EditPage, TabFromInitLandsOnTheFirstWeaponNameAndWhatIsTypedThereIsKept)
 {
-	std::vector<CharacterRecord> party;
-	for (int i = 0; i < PLAYER_COUNT; i++)
-		party.push_back(crafted_record(i));
-	write_file(path("test.pty"), party.data(), party.size() * sizeof(CharacterRecord));
-	start();
-
-	click_main_tab(run, SYSTEM_PAGE);
-	click_box(run, debug_button_box);
-	click_main_tab(run, EDIT_PAGE);
+	std::vector<CharacterRecord> party = start_with_crafted_party();
 	pick_player(4);
 	ASSERT_TRUE(wait_for_trace("dAE: 4\n", 1)) << read_file(run.stdout_path);
 	click_box(run, initiative_input_box);
