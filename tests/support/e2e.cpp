@@ -101,12 +101,18 @@ void stop_virtual_display(VirtualDisplay &display)
 	display.pid = -1;
 }
 
+static void xdotool(const ProgramRun &run, const std::vector<std::string> &arguments);
+
 ProgramRun start_program(const VirtualDisplay &display, const std::string &directory,
 	const std::vector<std::string> &arguments, const std::string &binary)
 {
 	ProgramRun run;
 	run.display = display.name;
 	run.directory = directory;
+	// The window opens around the pointer: with the pointer in the screen's
+	// corner, it opens in the same place each time, with room below for every
+	// menu, wherever the last run left the pointer.
+	xdotool(run, {"mousemove", "0", "0"});
 	static int serial = 0;
 	std::string stem = "/tmp/gorm-e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
 	run.stdout_path = stem + ".out";
