@@ -6,6 +6,9 @@
 
 #include "log/session_log_page.h"
 
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <algorithm>
 #include <cstring>
 
 // How many lines have their whole bytes kept beside the browser.
@@ -116,4 +119,25 @@ void append_all_lines(std::string &to)
 		to.append(bytes, size);
 		to += '\n';
 	}
+}
+
+// The height of the browser's view of its lines, as the toolkit counts it for
+// scrolling: inside its frame, less the horizontal scrollbar while one shows.
+static int view_height()
+{
+	Fl_Boxtype frame = log_browser->box() ? log_browser->box() : FL_DOWN_BOX;
+	int height = log_browser->h() - Fl::box_dh(frame);
+	if (log_browser->hscrollbar.visible())
+		height -= log_browser->scrollbar_size() ? log_browser->scrollbar_size() : Fl::scrollbar_size();
+	return std::max(height, 0);
+}
+
+void show_last_line()
+{
+	// Every line is one text line of the browser's font high (it shows no format
+	// codes), so the toolkit's sum of the heights above the last line is a product.
+	fl_font(log_browser->textfont(), log_browser->textsize());
+	int line_height = std::max(fl_height(), 2), lines = log_browser->size(), view = view_height();
+	int above_last = lines > 1 ? (lines - 1) * line_height : 0;
+	log_browser->position(std::min(above_last - view / 2, lines * line_height - view));
 }

@@ -25,3 +25,5 @@ void clear_whole_lines();
 size_t add_lines_of(char *bytes, size_t size, bool more_to_come);
 // Appends every line followed by a newline, as the log's file holds them.
 void append_all_lines(std::string &to);
+// Scrolls to where middleline with the last line scrolls, without walking the lines.
+void show_last_line();

@@ -10,6 +10,7 @@
 #include "editor/edit_page.h"
 #include "log/clock.h"
 #include "log/log_lines.h"
+#include "log/log_loading.h"
 #include "log/session_log_page.h"
 
 #include <cstdint>
@@ -97,7 +98,8 @@ static void show_rested_spells(int record)
 // Reads a log file into the browser block by block, each text line one browser
 // line, whole and byte for byte; a newline at the end of the file adds no line.
 // A file that cannot be opened leaves the browser empty. False, with the browser
-// emptied and a line on standard error, for a file larger than a log may be.
+// emptied, for a file larger than a log may be (said on standard error) and when
+// the window was closed while a long log was read.
 static bool read_log_file(const char *file_name)
 {
 	FILE *file = fopen(file_name, "rb");
@@ -107,7 +109,9 @@ static bool read_log_file(const char *file_name)
 	bool fits = fstat(fileno(file), &status) != 0 || (uintmax_t)status.st_size <= MAX_LOG_BYTES;
 	std::string block(fits ? LOG_READ_BLOCK : 0, '\0');
 	size_t held = 0, total = 0;
-	while (fits) {
+	bool window_open = true;
+	begin_log_reading();
+	while (fits && (window_open = keep_window_painted())) {
 		if (held == block.size())
 			block.resize(block.size() * 2);
 		size_t count = fread(&block[held], 1, block.size() - held, file);
@@ -120,6 +124,11 @@ static bool read_log_file(const char *file_name)
 		held = unfinished;
 	}
 	fclose(file);
+	end_log_reading();
+	if (!window_open) {
+		clear_whole_lines();
+		return false;
+	}
 	if (fits) {
 		add_lines_of(&block[0], held, false);
 		return true;
@@ -137,12 +146,6 @@ static void close_log()
 	clear_whole_lines();
 	log_save_button->deactivate();
 	action_choice->deactivate();
-}
-
-// Brings the last line into view.
-static void show_last_line()
-{
-	log_browser->middleline(log_browser->size());
 }
 
 // The damage as a whole number, its fraction dropped toward zero, kept inside int32.

@@ -9,6 +9,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <glob.h>
@@ -482,6 +486,97 @@ TEST_F(LoggedSession, OddLogsOnTheRealWindowKeepEveryByteAndTheProgramAnswers)
 		if (c.sparse_size)
 			EXPECT_EQ(fs_size(path("Hero-4.log")), c.sparse_size) << "no save shortened the log";
 	}
+}
+
+
+// The pixels other than the white of the log browser in one line band of its
+// view, counted from the bottom (0 the last band): how wide they spread, -1 when
+// there are none.
+int text_width_of_band(const std::vector<long> &view, int view_width, int view_height, int line_height, int band)
+{
+	int left = view_width, right = -1;
+	for (int y = view_height - (band + 1) * line_height; y < view_height - band * line_height; y++)
+		for (int x = 0; x < view_width; x++) {
+			long pixel = view[(size_t)y * view_width + x];
+			if (pixel != 0xffffff) {
+				left = std::min(left, x);
+				right = std::max(right, x);
+			}
+		}
+	return right < 0 ? -1 : right - left + 1;
+}
+
+// The width of the ink of a text in the browser's font, as the program's display draws it.
+int drawn_width(const std::string &text)
+{
+	fl_font(FL_HELVETICA, 8);
+	int dx, dy, w, h;
+	fl_text_extents(text.c_str(), dx, dy, w, h);
+	return w;
+}
+
+TEST_F(LoggedSession, AfterEachActionOnALongLogItsLastLineShowsAtTheBottomOfTheView)
+{
+	CharacterRecord party[PLAYER_COUNT];
+	craft_party(party);
+	fresh_directory_with(party);
+	std::vector<std::string> lines;
+	std::string file;
+	for (int k = 1; k <= 40; k++) {
+		lines.push_back("log " + std::string((size_t)(k % 20 + 1), '#'));
+		file += lines.back() + "\n";
+	}
+	std::ofstream(path("Hero-4.log"), std::ios::binary) << file;
+	start_at("2002-03-01 20:15:00");
+	click_main_tab(run, SESSION_LOGS_PAGE);
+	fl_font(FL_HELVETICA, 8);
+	const int line_height = fl_height();
+	const int frame = 2, scrollbar = 16;
+	const int view_x = log_browser_box.x + frame, view_y = log_browser_box.y + frame;
+	const int view_w = log_browser_box.w - 2 * frame - scrollbar, view_h = log_browser_box.h - 2 * frame;
+	const int clicked_band = 2;
+	struct Step {
+		const char *what;
+		std::function<void()> step;
+		std::vector<std::string> added;
+	};
+	const Step steps[] = {
+		{"the log opened",      [&] { pick_item(run, log_choice_box, 4, 10); },                             {}},
+		{"Accept",              [&] { type_log_line(run, "a typed line"); pick_action(run, ACCEPT); },      {"a typed line"}},
+		{"damage",              [&] { step_damage(run, 2); pick_action(run, ACCEPT); },                     {"Dam: 2 (Cur: 22)"}},
+		{"New Day",             [&] { pick_action(run, NEW_DAY); },                                         {"New Day"}},
+		{"New Session",         [&] { pick_action(run, NEW_SESSION); },                                     {"New Session @ 01/03/2002 20:15"}},
+		{"a click on a line",   [&] { click(run, view_x + 20, view_y + view_h - clicked_band * line_height - line_height / 2); },
+			{}},
+		{"Update Line",         [&] { click(run, log_line_input_box.x + 60, log_line_input_box.y + 10); key(run, "End");
+			type_text(run, " fixed"); pick_action(run, UPDATE_LINE); },                                     {}},
+	};
+	int number = 0;
+	for (const Step &step : steps) {
+		SCOPED_TRACE(step.what);
+		step.step();
+		lines.insert(lines.end(), step.added.begin(), step.added.end());
+		int last = drawn_width(lines[lines.size() - 1]), before_last = drawn_width(lines[lines.size() - 2]);
+		std::vector<long> view;
+		EXPECT_TRUE(wait_until([&] {
+			view = window_area(run, view_x, view_y, view_w, view_h);
+			return !view.empty() && std::abs(text_width_of_band(view, view_w, view_h, line_height, 0) - last) <= 2
+				&& std::abs(text_width_of_band(view, view_w, view_h, line_height, 1) - before_last) <= 2;
+		})) << "the last line, " << last << " pixels wide, shows in the view's last band: "
+			<< text_width_of_band(view, view_w, view_h, line_height, 0) << " wide there, and the line before it, "
+			<< before_last << " wide, above it: " << text_width_of_band(view, view_w, view_h, line_height, 1);
+		screenshot(run, std::string(GORM_SCREENSHOT_DIR) + "/last-line-" + std::to_string(number++) + ".png");
+	}
+	click_box(run, log_save_button_box);
+	lines[lines.size() - 1 - clicked_band] += " fixed";
+	std::string saved;
+	for (const std::string &line : lines)
+		saved += line + "\n";
+	EXPECT_TRUE(wait_until([&] { return read_file(path("Hero-4.log")) == saved; }))
+		<< "the clicked line was the one in the band clicked; Hero-4.log holds:\n" << read_file(path("Hero-4.log"));
+	close_window(run);
+	EXPECT_EQ(wait_for_exit(run), 0);
+	EXPECT_EQ(read_file(run.stderr_path), "gorm: not saved: the party file test.pty\n") << "the damage is not saved yet";
 }
 
 }

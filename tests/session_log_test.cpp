@@ -1008,3 +1008,127 @@ TEST_F(SessionLog, ALogLargerThanTheBoundIsRefusedAndNoSaveCanShortenIt)
 }
 
 }
+
+namespace {
+
+struct ScrollCase {
+	int lines;
+	bool wide;   // the last line wider than the view, so that the horizontal scrollbar shows
+};
+
+TEST_F(SessionLog, EachActionScrollsExactlyAsMiddlelineOnTheLastLine)
+{
+	const ScrollCase cases[] = {
+		// lines  wide
+		{0,       false}, {1,  false}, {2,  false}, {12, false}, {13, false}, {14, false}, {15, false},
+		{40,      false}, {500, false}, {1, true},  {13, true},  {14, true},  {40, true},  {500, true},
+	};
+	const TracedStep actions[] = {
+		{"Accept",        [] { accept_line("accepted"); },                    ""},
+		{"damage",        [] { damage_counter->value(2); pick_action(ACCEPT); }, ""},
+		{"New Day",       [] { pick_action(NEW_DAY); },                       ""},
+		{"New Session",   [] { pick_action(NEW_SESSION); },                   ""},
+		{"add_log_line",  [] { add_log_line(3, "from another page"); },       ""},
+		{"pasted lines",  [] { accept_line("one\ntwo\nthree"); },             ""},
+	};
+	for (const ScrollCase &c : cases) {
+		std::string file;
+		for (int i = (int)c.wide; i < c.lines; i++)
+			file += "line " + std::to_string(i) + "\n";
+		if (c.wide)
+			file += letters('W', 400) + "\n";
+		write_file("Player-3.log", file);
+		reset_program();
+		main_tabs->value(session_logs_page);
+		open_log(3);
+		Fl::check();
+		EXPECT_EQ(log_browser->hscrollbar.visible() != 0, c.wide) << c.lines << " lines";
+		for (const TracedStep &action : actions) {
+			SCOPED_TRACE(std::to_string(c.lines) + (c.wide ? " lines, one wide: " : " lines: ") + action.what);
+			Fl::check();
+			action.step();
+			int shown = log_browser->position();
+			log_browser->middleline(log_browser->size());
+			EXPECT_EQ(shown, log_browser->position());
+		}
+		Fl::check();
+		EXPECT_EQ(log_browser->displayed(log_browser->size()), 1) << c.lines << " lines: the last line is in view";
+	}
+}
+
+}
+
+namespace {
+
+// What the window showed each time the toolkit got to paint it while a log was read.
+struct LoadingLook {
+	bool window_active;
+	bool save_usable;
+	bool actions_usable;
+	int lines;
+};
+
+std::vector<LoadingLook> loading_looks;
+// Set, the check closes the window the first time it runs.
+bool close_while_loading = false;
+
+void look_at_loading_window(void *)
+{
+	loading_looks.push_back({main_window->active() != 0, log_save_button->active_r() != 0,
+		action_choice->active_r() != 0, log_browser->size()});
+	if (close_while_loading)
+		main_window->hide();
+}
+
+// A log of a million short lines, long enough to read that the window shows it loading.
+std::string million_lines()
+{
+	std::string file;
+	for (int i = 0; i < 1000000; i++)
+		file += "line " + std::to_string(i % 1000) + "\n";
+	return file;
+}
+
+TEST_F(SessionLog, ALongLogShowsItIsLoadingAndTakesNoInputUntilItIsWhole)
+{
+	std::string file = million_lines();
+	write_file("Player-1.log", file);
+	main_tabs->value(session_logs_page);
+	Fl::check();
+	loading_looks.clear();
+	Fl::add_check(look_at_loading_window);
+	open_log(1);
+	Fl::remove_check(look_at_loading_window);
+	ASSERT_FALSE(loading_looks.empty()) << "the window was painted while the log was read";
+	for (const LoadingLook &look : loading_looks) {
+		EXPECT_FALSE(look.window_active) << "no widget takes input while the log is read";
+		EXPECT_FALSE(look.save_usable) << "nothing half read can be saved";
+		EXPECT_FALSE(look.actions_usable);
+		EXPECT_LT(look.lines, 1000000) << "the lines read so far show";
+	}
+	EXPECT_GT(loading_looks.back().lines, loading_looks.front().lines) << "the lines come in while it reads";
+	EXPECT_TRUE(main_window->active());
+	EXPECT_TRUE(log_save_button->active_r());
+	EXPECT_EQ(log_browser->size(), 1000000);
+	Fl::check();
+	EXPECT_EQ(log_browser->displayed(1000000), 1) << "the last line shows";
+
+	loading_looks.clear();
+	close_while_loading = true;
+	Fl::add_check(look_at_loading_window);
+	open_log(2);
+	add_log_line(1, "waiting");
+	open_log(1);
+	Fl::remove_check(look_at_loading_window);
+	close_while_loading = false;
+	EXPECT_FALSE(main_window->shown());
+	main_window->show();
+	EXPECT_EQ(loading_looks.size(), 1u) << "a window closed while the log is read ends the reading";
+	EXPECT_EQ(log_character, -1) << "and leaves no log open";
+	EXPECT_EQ(log_browser->size(), 0);
+	EXPECT_TRUE(log_has_unsaved_lines(1)) << "the line waiting for the log still waits";
+	EXPECT_TRUE(main_window->active());
+	EXPECT_TRUE(read_file("Player-1.log") == file);
+}
+
+}
