@@ -21,9 +21,9 @@ static std::string directory_of(const std::string &path)
 	return path.substr(0, slash);
 }
 
-// Writes the whole buffer, retrying short writes; false on any error.
-static bool write_all(int fd, const char *data, size_t size)
+bool write_whole(int fd, const void *bytes, size_t size)
 {
+	const char *data = static_cast<const char *>(bytes);
 	while (size > 0) {
 		ssize_t n = write(fd, data, size);
 		if (n < 0 && errno == EINTR)
@@ -36,6 +36,20 @@ static bool write_all(int fd, const char *data, size_t size)
 		data += n;
 		size -= (size_t)n;
 	}
+	return true;
+}
+
+// How much a streamed save writes between two starts of the disk.
+constexpr size_t WRITEBACK_STEP = 8 << 20;
+
+bool write_streamed(int fd, const void *data, size_t size, size_t &written)
+{
+	if (!write_whole(fd, data, size))
+		return false;
+	size_t before = written;
+	written += size;
+	if (before / WRITEBACK_STEP != written / WRITEBACK_STEP)
+		sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 	return true;
 }
 
@@ -61,7 +75,8 @@ static void sync_directory(const std::string &directory)
 	close(fd);
 }
 
-bool replace_file(const char *path, const void *data, size_t size)
+// replace_file with the content written by write_content.
+static bool replace_file_with(const char *path, const ContentWriter &write_content)
 {
 	struct stat old_file;
 	bool existed = stat(path, &old_file) == 0;
@@ -70,7 +85,7 @@ bool replace_file(const char *path, const void *data, size_t size)
 	if (fd < 0)
 		return false;
 	bool ok = (!existed || fchmod(fd, old_file.st_mode & 07777) == 0)
-		&& write_all(fd, static_cast<const char *>(data), size)
+		&& write_content(fd)
 		&& fsync(fd) == 0;
 	int saved_errno = errno;
 	if (close(fd) != 0 && ok) {
@@ -90,9 +105,19 @@ bool replace_file(const char *path, const void *data, size_t size)
 	return true;
 }
 
+bool replace_file(const char *path, const void *data, size_t size)
+{
+	return replace_file_with(path, [&](int fd) { return write_whole(fd, data, size); });
+}
+
 bool save_file(const char *path, const void *data, size_t size)
 {
-	if (replace_file(path, data, size))
+	return save_file_with(path, [&](int fd) { return write_whole(fd, data, size); });
+}
+
+bool save_file_with(const char *path, const ContentWriter &write_content)
+{
+	if (replace_file_with(path, write_content))
 		return true;
 	fprintf(stderr, "gorm: cannot save %s: %s\n", path, strerror(errno));
 	return false;

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstring>
 
+// How many bytes of lines pass_all_lines gathers before handing them on.
+constexpr size_t LINES_BLOCK = 1 << 20;
+
 // How many lines have their whole bytes kept beside the browser.
 static int kept_lines = 0;
 
@@ -75,7 +78,7 @@ void replace_whole_line(int n, const char *bytes, size_t size)
 
 const char *whole_line(int n, size_t &size)
 {
-	if (std::string *whole = kept_line(n)) {
+	if (std::string *whole = kept_lines > 0 ? kept_line(n) : nullptr) {
 		size = whole->size();
 		return whole->data();
 	}
@@ -110,15 +113,23 @@ size_t add_lines_of(char *bytes, size_t size, bool more_to_come)
 	return 0;
 }
 
-void append_all_lines(std::string &to)
+bool pass_all_lines(const std::function<bool(const char *bytes, size_t size)> &take)
 {
+	std::string block;
+	block.reserve(LINES_BLOCK);
 	int lines = log_browser->size();
 	for (int n = 1; n <= lines; n++) {
 		size_t size;
 		const char *bytes = whole_line(n, size);
-		to.append(bytes, size);
-		to += '\n';
+		if (block.size() + size + 1 > LINES_BLOCK && !block.empty()) {
+			if (!take(block.data(), block.size()))
+				return false;
+			block.clear();
+		}
+		block.append(bytes, size);
+		block += '\n';
 	}
+	return block.empty() || take(block.data(), block.size());
 }
 
 // The height of the browser's view of its lines, as the toolkit counts it for

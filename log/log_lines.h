@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // The most bytes of one line the browser is given to draw: wider than any
@@ -23,7 +24,8 @@ void clear_whole_lines();
 // last one may lack it), overwriting the newlines on the way. Returns the size
 // of an unfinished last line, left unadded while more is to come.
 size_t add_lines_of(char *bytes, size_t size, bool more_to_come);
-// Appends every line followed by a newline, as the log's file holds them.
-void append_all_lines(std::string &to);
+// Hands take every line followed by a newline, as the log's file holds them, a
+// block of lines at a time; stops with false as soon as take fails.
+bool pass_all_lines(const std::function<bool(const char *bytes, size_t size)> &take);
 // Scrolls to where middleline with the last line scrolls, without walking the lines.
 void show_last_line();

@@ -173,7 +173,10 @@ static bool keep_open_log()
 	log.lines.clear();
 	log.whole = log.unsaved;
 	if (log.unsaved)
-		append_all_lines(log.lines);
+		pass_all_lines([&](const char *bytes, size_t size) {
+			log.lines.append(bytes, size);
+			return true;
+		});
 	return true;
 }
 
@@ -377,9 +380,11 @@ void save_log()
 	trace("DASS: %s\n", log_file_name);
 	if (log_file_name[0] == '\0' || !is_player(log_character))
 		return;
-	std::string content;
-	append_all_lines(content);
-	if (!save_file(log_file_name, content.data(), content.size()))
+	bool saved = save_file_with(log_file_name, [](int fd) {
+		size_t written = 0;
+		return pass_all_lines([&](const char *bytes, size_t size) { return write_streamed(fd, bytes, size, written); });
+	});
+	if (!saved)
 		return;
 	player_logs[log_character].unsaved = false;
 	show_unsaved_marks();
