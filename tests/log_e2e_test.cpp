@@ -117,11 +117,9 @@ protected:
 		ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
 	}
 
-	// Gives the test a fresh directory holding only the party file of the crafted
-	// party, and puts the pointer back where the next run's window opens as the first did.
+	// Gives the test a fresh directory holding only the party file of the crafted party.
 	void fresh_directory_with(const CharacterRecord party[PLAYER_COUNT])
 	{
-		center_pointer(display);
 		remove_directory(directory);
 		directory = make_temp_directory();
 		std::ofstream(path("test.pty"), std::ios::binary).write(reinterpret_cast<const char *>(party),

@@ -262,13 +262,6 @@ void move_pointer(const ProgramRun &run, int x, int y)
 	xdotool(run, {"mousemove", "--window", std::to_string(run.window), std::to_string(x), std::to_string(y)});
 }
 
-void center_pointer(const VirtualDisplay &display)
-{
-	ProgramRun on_display;
-	on_display.display = display.name;
-	xdotool(on_display, {"mousemove", "320", "240"});
-}
-
 void key(const ProgramRun &run, const std::string &name)
 {
 	xdotool(run, {"key", "--clearmodifiers", name});

@@ -48,9 +48,6 @@ bool is_running(const ProgramRun &run);
 void click(const ProgramRun &run, int x, int y, int button = 1);
 // Moves the pointer to a point given in window coordinates.
 void move_pointer(const ProgramRun &run, int x, int y);
-// Moves the pointer to the middle of the display's screen, where a run started
-// next places its window as a first run does (the window opens under the pointer).
-void center_pointer(const VirtualDisplay &display);
 // Presses a key by its X keysym name ("Escape", "Return", "ctrl+a").
 void key(const ProgramRun &run, const std::string &name);
 // Types text into the widget that has the keyboard focus.
