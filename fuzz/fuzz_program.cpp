@@ -2,6 +2,8 @@
 #include "fuzz_program.h"
 
 #include "app/app.h"
+#include "editor/edit_page.h"
+#include "log/session_log_page.h"
 #include "support/start_up.h"
 
 #include <FL/Fl.H>
@@ -71,6 +73,44 @@ void leave_working_directory()
 void draw_window()
 {
 	Fl::check();
+}
+
+void draw_page(Fl_Group *page)
+{
+	main_tabs->value(page);
+	draw_window();
+}
+
+void draw_log_page()
+{
+	log_browser->topline(1);
+	draw_page(session_logs_page);
+	log_browser->bottomline(log_browser->size());
+	draw_window();
+}
+
+// Draws a scrolled inner page of the sheet from its top down to its last row,
+// a view at a time.
+static void draw_scrolled(Fl_Group *inner_page, Fl_Scroll *scroll, Fl_Widget *last_row)
+{
+	sheet_tabs->value(inner_page);
+	scroll->scroll_to(0, 0);
+	int bottom = last_row->y() + last_row->h() - scroll->y();
+	for (int y = 0; y < bottom; y += scroll->h()) {
+		scroll->scroll_to(0, y);
+		draw_window();
+	}
+	scroll->scroll_to(0, 0);
+}
+
+void draw_sheet_pages()
+{
+	main_tabs->value(edit_page);
+	sheet_tabs->value(character_page);
+	draw_window();
+	draw_scrolled(spells_sheet_page, spell_scroll, spell_level_inputs[SPELL_ROWS - 1]);
+	draw_scrolled(skills_page, skill_scroll, skill_rank_inputs[SKILL_ROWS - 1]);
+	sheet_tabs->value(character_page);
 }
 
 void require(bool promise, const std::string &what)

@@ -3,6 +3,7 @@
 
 #include "support/files.h"
 
+#include <FL/Fl_Group.H>
 #include <string>
 
 // Builds the main window with every widget and shows it on the display of
@@ -18,6 +19,13 @@ void reset_fuzzed_program();
 void leave_working_directory();
 // Lets the toolkit draw whatever changed.
 void draw_window();
+// Brings a page of the main window to the front and draws it.
+void draw_page(Fl_Group *page);
+// Draws the log's first and last lines on the Session Logs page.
+void draw_log_page();
+// Draws the Edit page with each of the sheet's inner pages in turn, every spell
+// row and skill row scrolled into view.
+void draw_sheet_pages();
 // Ends the run with a report on standard error when a promise is broken, so
 // that libFuzzer keeps the input as a finding.
 void require(bool promise, const std::string &what);

@@ -1,7 +1,8 @@
 // Fuzz target: a session log file of any bytes. The file is opened as the log
 // of the first player; saved untouched; then edited by every action, with the
-// clicked line, the typed text and the damage taken from the bytes; drawn; and
-// saved again. Promises kept on the way: opening makes one log line of each
+// clicked line, the typed text and the damage taken from the bytes; and saved
+// again. The Session Logs page is drawn, its first and its last lines in view,
+// after every step. Promises kept on the way: opening makes one log line of each
 // text line, whole, zero bytes and all; a log opened and saved untouched comes
 // back byte for byte (whole when it ends in a newline);
 // every save writes exactly the browser's lines; damage moves only the player's
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	choose_log();
 	std::vector<std::string> lines = lines_of(file);
 	require(browser_lines() == lines, "opening makes one browser line of each text line");
-	draw_window();
+	draw_log_page();
 
 	save_and_require_the_browsers_lines();
 	std::string saved = read_file(LOG_NAME);
@@ -147,11 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	require(!whole || saved == file, "a log saved untouched comes back byte for byte");
 
 	edit_with_every_action(settings_from(data, size, log_browser->size()));
-	draw_window();
+	draw_log_page();
 	save_and_require_the_browsers_lines();
 	saved = file_of(browser_lines());
 	choose_log();
 	require(browser_lines() == lines_of(saved), "the saved log opens again line by line");
+	draw_log_page();
 	leave_working_directory();
 	return 0;
 }

@@ -1,14 +1,16 @@
 // Fuzz target: a roster file of any length and content. The first byte picks
 // the file (0 party, 1 monsters, 2 extras, counted modulo 3), the rest is its
 // image. The image is loaded; the menus are refreshed; every record the image
-// reaches is shown, accepted, shown again, sorted and accepted; each player's
-// log is opened and saved; the roster is saved. Promises kept on the way:
+// reaches is shown, accepted, shown again, sorted and accepted, its sheet drawn
+// each time, every inner page and every row; each player's log is opened, drawn
+// and saved; the roster is saved. Promises kept on the way:
 // loading replaces exactly the bytes the file holds; a file loaded and saved
 // untouched comes back byte for byte; "Accept" of an unchanged sheet stores
 // the record's own image; sorting leaves the named rows in level order; and
 // every saved roster file holds what memory holds.
 #include "fuzz_program.h"
 
+#include "app/app.h"
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "editor/spell_sort.h"
@@ -103,7 +105,7 @@ void show_and_accept(int index)
 {
 	CharacterRecord before = roster[index];
 	show_character(index);
-	draw_window();
+	draw_sheet_pages();
 	accept_character();
 	CharacterRecord expected = accepted_image(before);
 	std::vector<std::string> differences = byte_differences(&expected, &roster[index], sizeof expected);
@@ -134,7 +136,7 @@ void show_sort_and_accept(int index)
 	CharacterRecord before = roster[index];
 	show_character(index);
 	sort_spell_rows();
-	draw_window();
+	draw_sheet_pages();
 	accept_character();
 	require_sorted(before, roster[index]);
 }
@@ -145,9 +147,9 @@ void open_and_save_logs(int records)
 	for (int k = 0; k < records; k++) {
 		log_choice->value(k);
 		choose_log();
+		draw_log_page();
 		save_log();
 	}
-	draw_window();
 }
 
 // True when the three file names differ and each can name a file, so that each
@@ -175,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	int kind = PARTY_FILE + data[0] % 3;
 	load_image(kind, data + 1, size - 1);
 	refresh_name_choices();
-	draw_window();
+	draw_page(edit_page);
 	Region region = region_of(kind);
 	int records = region.first_record < 0 ? 0
 		: (int)std::min<size_t>(PLAYER_COUNT, (size - 1 + sizeof(CharacterRecord) - 1) / sizeof(CharacterRecord));
