@@ -54,18 +54,11 @@ std::string file_name(int kind)
 	return field_text(roster_file_names[kind - 1], FILE_NAME_SIZE);
 }
 
-// Keeps the saves inside the working directory: a "/" in a loaded file name
-// becomes "_". The harness's only change to what the program loaded.
-void keep_names_in_working_directory()
-{
-	char *names = &roster_file_names[0][0];
-	std::replace(names, names + sizeof roster_file_names, '/', '_');
-}
-
-// True when a name can be a file of the working directory.
+// True when a name is a plain file name of the working directory, the only
+// names the program loads and saves.
 bool names_a_file(const std::string &name)
 {
-	return name != "" && name != "." && name != "..";
+	return name != "" && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 // The file that a save of kind wrote holds what memory holds.
@@ -95,7 +88,6 @@ void load_image(int kind, const uint8_t *image, size_t size)
 		require_saved(kind);
 		return;
 	}
-	keep_names_in_working_directory();
 	save_roster_files(EXTRAS_FILE);
 	require_saved(EXTRAS_FILE);
 }

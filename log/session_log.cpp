@@ -13,6 +13,7 @@
 #include "log/log_loading.h"
 #include "log/session_log_page.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -97,35 +98,41 @@ static void show_rested_spells(int record)
 
 // Reads a log file into the browser block by block, each text line one browser
 // line, whole and byte for byte; a newline at the end of the file adds no line.
-// A file that cannot be opened leaves the browser empty. False, with the browser
-// emptied, for a file larger than a log may be (said on standard error) and when
-// the window was closed while a long log was read.
+// A missing file leaves the browser empty. False, with the browser emptied, for
+// a file that cannot be read whole (said on standard error, and kept from being
+// replaced until it is), for a file larger than a log may be (said on standard
+// error) and when the window was closed while a long log was read.
 static bool read_log_file(const char *file_name)
 {
-	FILE *file = fopen(file_name, "rb");
-	if (!file)
-		return true;
-	struct stat status;
-	bool fits = fstat(fileno(file), &status) != 0 || (uintmax_t)status.st_size <= MAX_LOG_BYTES;
+	ReadStatus status;
+	int fd = open_regular_file(file_name, status);
+	if (fd < 0)
+		return status == READ_MISSING;
+	struct stat file;
+	bool fits = fstat(fd, &file) != 0 || (uintmax_t)file.st_size <= MAX_LOG_BYTES;
 	std::string block(fits ? LOG_READ_BLOCK : 0, '\0');
 	size_t held = 0, total = 0;
+	int read_error = 0;
 	bool window_open = true;
 	begin_log_reading();
 	while (fits && (window_open = keep_window_painted())) {
 		if (held == block.size())
 			block.resize(block.size() * 2);
-		size_t count = fread(&block[held], 1, block.size() - held, file);
-		total += count;
-		fits = total <= MAX_LOG_BYTES;
-		if (count == 0 || !fits)
+		ssize_t count = read_some(fd, &block[held], block.size() - held);
+		if (count < 0)
+			read_error = errno;
+		if (count <= 0)
 			break;
-		size_t unfinished = add_lines_of(&block[0], held + count, true);
-		memmove(&block[0], &block[held + count - unfinished], unfinished);
+		total += (size_t)count;
+		fits = total <= MAX_LOG_BYTES;
+		if (!fits)
+			break;
+		size_t unfinished = add_lines_of(&block[0], held + (size_t)count, true);
+		memmove(&block[0], &block[held + (size_t)count - unfinished], unfinished);
 		held = unfinished;
 	}
-	fclose(file);
 	end_log_reading();
-	if (!window_open) {
+	if (finish_reading(file_name, fd, read_error) != READ_WHOLE || !window_open) {
 		clear_whole_lines();
 		return false;
 	}
@@ -134,7 +141,8 @@ static bool read_log_file(const char *file_name)
 		return true;
 	}
 	clear_whole_lines();
-	fprintf(stderr, "gorm: cannot open %s: larger than the %zu bytes (512 MiB) a log may hold\n", file_name, MAX_LOG_BYTES);
+	fprintf(stderr, "gorm: cannot open %s: larger than the %zu bytes (512 MiB) a log may hold\n", shown_name(file_name).c_str(),
+		MAX_LOG_BYTES);
 	return false;
 }
 

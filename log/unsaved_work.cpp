@@ -2,6 +2,7 @@
 // the closing report of what was left unsaved.
 #include "log/unsaved_work.h"
 
+#include "base/safe_save.h"
 #include "roster/name_menus.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
@@ -57,35 +58,20 @@ void show_unsaved_marks()
 		mark_log_choice_entry(k, log_has_unsaved_lines(k));
 }
 
-// A text as one line of a message: control characters and backslashes escaped.
-static std::string printable(const std::string &text)
-{
-	std::string shown;
-	for (unsigned char c : text) {
-		char escaped[8];
-		if (c < 0x20 || c == 0x7f || c == '\\')
-			snprintf(escaped, sizeof escaped, "\\x%02x", c);
-		else
-			snprintf(escaped, sizeof escaped, "%c", c);
-		shown += escaped;
-	}
-	return shown;
-}
-
 void report_unsaved_work()
 {
 	for (int kind = PARTY_FILE; kind <= EXTRAS_FILE; kind++)
 		if (roster_file_unsaved(kind))
 			fprintf(stderr, "gorm: not saved: the %s %s\n", roster_file_kinds[kind],
-				printable(roster_file_name(kind)).c_str());
+				shown_name(roster_file_name(kind).c_str()).c_str());
 	for (int k = 0; k < PLAYER_COUNT; k++) {
 		if (!log_has_unsaved_lines(k))
 			continue;
-		std::string name = printable(field_text(roster[k].name, sizeof roster[k].name));
+		std::string name = shown_name(field_text(roster[k].name, sizeof roster[k].name).c_str());
 		std::string file = unsaved_log_file(k);
 		if (file.empty())
 			fprintf(stderr, "gorm: not saved: the log of player %d (%s), whose name names no file\n", k, name.c_str());
 		else
-			fprintf(stderr, "gorm: not saved: %s, the log of player %d (%s)\n", printable(file).c_str(), k, name.c_str());
+			fprintf(stderr, "gorm: not saved: %s, the log of player %d (%s)\n", shown_name(file.c_str()).c_str(), k, name.c_str());
 	}
 }

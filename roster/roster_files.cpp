@@ -6,10 +6,8 @@
 #include "roster/character_record.h"
 #include "roster/name_menus.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 char roster_file_names[3][FILE_NAME_SIZE];
 
@@ -62,6 +60,24 @@ std::string roster_file_name(int kind)
 	return field_text(roster_file(kind).name_field, FILE_NAME_SIZE);
 }
 
+// True when a name names a plain file of the working directory: not empty, no
+// directory part, not "." or "..". The extras file can hold any name; only these
+// are loaded and saved.
+static bool names_plain_file(const std::string &name)
+{
+	return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Refuses a roster file name that is not a plain file name, with one line on
+// standard error; true when the name was refused.
+static bool refuse_name(const char *doing, const std::string &name)
+{
+	if (names_plain_file(name))
+		return false;
+	fprintf(stderr, "gorm: cannot %s %s: not a file name of the working directory\n", doing, shown_name(name.c_str()).c_str());
+	return true;
+}
+
 void load_roster_files(int kind)
 {
 	if (kind == ALL_ROSTER_FILES) {
@@ -72,7 +88,10 @@ void load_roster_files(int kind)
 	if (kind < PARTY_FILE || kind > EXTRAS_FILE)
 		return;
 	RosterFile file = roster_file(kind);
-	if (read_raw_file(roster_file_name(kind).c_str(), file.memory, file.size))
+	std::string name = roster_file_name(kind);
+	if (refuse_name("load", name))
+		return;
+	if (read_raw_file(name.c_str(), file.memory, file.size))
 		remember_as_saved(file);
 	if (kind != EXTRAS_FILE)
 		refresh_name_choices();
@@ -88,29 +107,18 @@ void save_roster_files(int kind)
 	if (kind < PARTY_FILE || kind > EXTRAS_FILE)
 		return;
 	RosterFile file = roster_file(kind);
-	if (save_file(roster_file_name(kind).c_str(), file.memory, file.size))
+	std::string name = roster_file_name(kind);
+	if (refuse_name("save", name))
+		return;
+	if (save_file(name.c_str(), file.memory, file.size))
 		remember_as_saved(file);
 }
 
 bool read_raw_file(const char *file_name, void *destination, size_t size)
 {
-	int fd = open(file_name, O_RDONLY);
-	if (fd < 0)
+	std::string content;
+	if (read_regular_file(file_name, content, size) != READ_WHOLE)
 		return false;
-	char *to = static_cast<char *>(destination);
-	size_t done = 0;
-	while (done < size) {
-		ssize_t n = read(fd, to + done, size - done);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0) {
-			close(fd);
-			return false;
-		}
-		if (n == 0)
-			break;
-		done += (size_t)n;
-	}
-	close(fd);
+	memcpy(destination, content.data(), content.size());
 	return true;
 }

@@ -25,5 +25,6 @@ bool roster_file_unsaved(int kind);
 std::string roster_file_name(int kind);
 
 // Moves one byte image from a file into memory; a missing file leaves memory as
-// it was. True when the file was read.
+// it was, and so, with one line on standard error, does one that cannot be read
+// whole. True when the file was read.
 bool read_raw_file(const char *file_name, void *destination, size_t size);

@@ -58,8 +58,13 @@ protected:
 	void SetUp() override
 	{
 		build_program_once();
-		ASSERT_EQ(0, system(("rm -rf '" + program_directory() + "'/* '" + program_directory() + "'/.[!.]*").c_str()));
+		empty_program_directory();
 		reset_program();
+	}
+
+	void empty_program_directory()
+	{
+		ASSERT_EQ(0, system(("rm -rf '" + program_directory() + "'/* '" + program_directory() + "'/.[!.]*").c_str()));
 	}
 };
 
@@ -214,12 +219,14 @@ TEST_F(RosterFiles, AFullDiskLeavesTheOldFilesWhole)
 	std::string old_party = random_bytes(SIDE, 10), old_monsters = random_bytes(SIDE, 11);
 	write_file(directory + "/p", old_party);
 	write_file(directory + "/m", old_monsters);
-	snprintf(roster_file_names[0], 20, "%s/p", mount_point);
-	snprintf(roster_file_names[1], 20, "%s/m", mount_point);
-	snprintf(roster_file_names[2], 20, "%s/x", mount_point);
+	strcpy(roster_file_names[0], "p");
+	strcpy(roster_file_names[1], "m");
+	strcpy(roster_file_names[2], "x");
+	ASSERT_EQ(0, chdir(mount_point));
 	testing::internal::CaptureStderr();
 	save_roster_files(ALL_ROSTER_FILES);
 	std::string errors = testing::internal::GetCapturedStderr();
+	ASSERT_EQ(0, chdir(program_directory().c_str()));
 	std::string party = read_file(directory + "/p"), monsters = read_file(directory + "/m");
 	std::string extras = read_file(directory + "/x");
 	umount(mount_point);
@@ -228,6 +235,86 @@ TEST_F(RosterFiles, AFullDiskLeavesTheOldFilesWhole)
 	EXPECT_EQ(monsters, old_monsters);
 	EXPECT_EQ(extras, memory_of(roster_file_names, 60));
 	EXPECT_NE(errors.find("No space left on device"), std::string::npos) << errors;
+}
+
+// A name of the extras file, and whether it names a plain file of the working directory.
+struct ExtrasName {
+	const char *name;
+	bool plain;
+	const char *shown;
+};
+
+const ExtrasName extras_names[] = {
+	// name                  plain   as a message shows it
+	{"../outside",           false,  "../outside"},
+	{"/tmp/outside",         false,  "/tmp/outside"},
+	{"sub/file",             false,  "sub/file"},
+	{"sub/",                 false,  "sub/"},
+	{"",                     false,  "\"\""},
+	{".",                    false,  "."},
+	{"..",                   false,  ".."},
+	{"../a\nb",              false,  "../a\\nb"},
+	{"/\x1b[2Jx",            false,  "/\\x1b[2Jx"},
+	{".hidden",              true,   ".hidden"},
+	{"...",                  true,   "..."},
+	{"x y",                  true,   "x y"},
+	{"line\nbreak",          true,   "line\\nbreak"},
+	{"Zo\xc3\xab.pty",        true,   "Zo\xc3\xab.pty"},
+};
+
+// Every name is tried as the party file, then as the monster file, each with
+// "Load ..." and with "Qk Save": a plain name is loaded from and saved to; any
+// other is refused with one line naming it, and the other files are still moved.
+TEST_F(RosterFiles, OnlyPlainFileNamesOfTheExtrasFileAreLoadedAndSaved)
+{
+	for (const ExtrasName &c : extras_names) {
+		for (int kind : {PARTY_FILE, MONSTER_FILE}) {
+			SCOPED_TRACE(std::string("name \"") + c.name + "\" as file " + std::to_string(kind));
+			empty_program_directory();
+			ASSERT_EQ(0, mkdir("sub", 0755));
+			reset_program();
+			const char *party = kind == PARTY_FILE ? c.name : "p.pty", *monsters = kind == MONSTER_FILE ? c.name : "m.mon";
+			std::string extras = extras_image(party, monsters, "x.xta");
+			write_file("test.xta", extras);
+			load_roster_files(EXTRAS_FILE);
+			std::string other = kind == PARTY_FILE ? "m.mon" : "p.pty";
+			std::string image = random_bytes(SIDE, 12);
+			write_file(other, image);
+			if (c.plain) {
+				write_file(c.name, image);
+			}
+			size_t named_side = kind == PARTY_FILE ? 0 : SIDE, other_side = SIDE - named_side;
+			std::string before = memory_of(roster, sizeof roster);
+			testing::internal::CaptureStderr();
+			load_roster_files(ALL_ROSTER_FILES);
+			std::string load_errors = testing::internal::GetCapturedStderr();
+			std::string after = memory_of(roster, sizeof roster);
+			EXPECT_TRUE(after.substr(other_side, SIDE) == image) << "the other file is loaded";
+			EXPECT_TRUE(after.substr(named_side, SIDE) == (c.plain ? image : before.substr(named_side, SIDE)))
+				<< (c.plain ? "the file is loaded" : "memory is left as it was");
+			ASSERT_EQ(0, unlink(other.c_str()));
+			if (c.plain) {
+				ASSERT_EQ(0, unlink(c.name));
+			}
+			testing::internal::CaptureStderr();
+			save_roster_files(ALL_ROSTER_FILES);
+			std::string save_errors = testing::internal::GetCapturedStderr();
+			EXPECT_TRUE(read_file(other) == image) << "the other file is saved";
+			EXPECT_TRUE(read_file("x.xta") == extras) << "the extras file is saved";
+			if (c.plain) {
+				EXPECT_EQ(load_errors + save_errors, "");
+				EXPECT_TRUE(read_file(c.name) == image) << "the file is saved";
+				continue;
+			}
+			std::string shown = std::string(c.shown) + ": not a file name of the working directory\n";
+			EXPECT_EQ(load_errors, "gorm: cannot load " + shown);
+			EXPECT_EQ(save_errors, "gorm: cannot save " + shown);
+			if (strlen(c.name) > 2 && c.name[strlen(c.name) - 1] != '/') {
+				EXPECT_FALSE(file_exists(c.name)) << "nothing was written under the refused name";
+			}
+			EXPECT_EQ(0, system("test -z \"$(ls -A sub)\"")) << "nothing was written in a folder below";
+		}
+	}
 }
 
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #ifndef GORM_FAULT_SHIM
@@ -266,6 +267,34 @@ TEST_P(SaveFaults, ThePreviousFileStaysWholeAndTheProgramKeepsItsData)
 	expect_the_other_files_saved_as_loaded(file);
 	EXPECT_EQ(read_file(run.stderr_path), fault.outcome == SAVE_FAILS ? message : "") << "nothing but the one message";
 	EXPECT_TRUE(is_running(run));
+}
+
+// The mode of the temporary file a save left behind when the program was killed
+// under a fault; 0 when it left none.
+class TemporaryFile : public SaveFaults {
+protected:
+	mode_t mode_left_by(const std::string &fault)
+	{
+		set_fault(fault);
+		start_under_faults();
+		go_to(QUICK_SAVE);
+		press_save(QUICK_SAVE);
+		EXPECT_EQ(wait_for_exit(run), -1) << "the program was killed under " << fault;
+		std::vector<std::string> left = leftovers();
+		struct stat status;
+		if (left.size() != 1 || stat(path(left[0]).c_str(), &status) != 0)
+			return 0;
+		remove(path(left[0]).c_str());
+		return status.st_mode & 07777;
+	}
+};
+
+TEST_F(TemporaryFile, IsTheOwnersOnlyUntilItGetsTheFinalModeJustBeforeTheRename)
+{
+	ASSERT_EQ(0, chmod(path("test.pty").c_str(), 0644));
+	EXPECT_EQ(mode_left_by("killed-at-first-write test.pty"), 0600u) << "while it is written";
+	EXPECT_EQ(mode_left_by("killed-before-rename test.pty"), 0644u) << "when it is whole";
+	EXPECT_TRUE(read_file(path("test.pty")) == bytes_of("test.pty").loaded) << "the old file is whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySaveAndFault, SaveFaults,

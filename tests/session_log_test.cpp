@@ -139,8 +139,9 @@ TEST_F(SessionLog, PickingAPlayerOpensTheirLogInPlaceOfTheShownLines)
 	ASSERT_EQ(0, mkdir("Player-9.log", 0755));
 	open_log(3);
 	open_log(9);
-	EXPECT_EQ(log_browser->size(), 0) << "a log that cannot be read shows empty";
-	EXPECT_EQ(log_character, 9);
+	EXPECT_EQ(log_browser->size(), 0) << "a log that cannot be read is not opened";
+	EXPECT_EQ(log_character, -1);
+	EXPECT_FALSE(log_save_button->active()) << "no \"Save\" can replace what it holds";
 }
 
 TEST_F(SessionLog, ANameThatFillsItsWholeFieldNamesItsFileWhole)
@@ -392,17 +393,17 @@ TEST_F(SessionLog, OpeningAndSavingGivesBackTheSameBytes)
 
 TEST_F(SessionLog, ASaveThatFailsLeavesTheOldFileWholeAndSaysWhy)
 {
-	ASSERT_EQ(0, mkdir("Player-1.log", 0755));
-	write_file("Player-1.log/inside", "kept");
 	open_log(1);
 	log_line_input->value("line");
 	pick_action(ACCEPT);
+	ASSERT_EQ(0, mkdir("Player-1.log", 0755));
+	write_file("Player-1.log/inside", "kept");
 	testing::internal::CaptureStderr();
 	press_save();
 	std::string errors = testing::internal::GetCapturedStderr();
 	EXPECT_TRUE(fs::is_directory("Player-1.log"));
 	EXPECT_EQ(read_file("Player-1.log/inside"), "kept");
-	EXPECT_EQ(errors, std::string("gorm: cannot save Player-1.log: ") + strerror(EISDIR) + "\n");
+	EXPECT_EQ(errors, "gorm: cannot save Player-1.log: it is a directory, not a regular file\n");
 	EXPECT_EQ(browser_lines(), std::vector<std::string>{"line"});
 
 	std::string old_log = "old line\n";
@@ -901,7 +902,7 @@ TEST_F(SessionLog, MarksShowWhatIsNotSavedAndClosingNamesIt)
 			"gorm: not saved: the party file test.pty\n"},
 		{"a line for a player with no file name", [] { rename_player(7, ""); add_log_line(7, "lost?"); },   {true, false, {7}},
 			"gorm: not saved: the party file test.pty\n"
-			"gorm: not saved: the log of player 7 (), whose name names no file\n"},
+			"gorm: not saved: the log of player 7 (\"\"), whose name names no file\n"},
 	};
 	for (const MarkStep &step : steps) {
 		SCOPED_TRACE(step.what);

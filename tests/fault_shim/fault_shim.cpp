@@ -1,10 +1,12 @@
-// A library preloaded into the program under test that makes its saves fail the
-// way a disk can: every write failing, writes coming back short, the disk filling
-// up halfway, the flush failing, the process killed just before the rename that
-// would put the new file in place. It reads what to do from a control file at
-// every open, so a test can switch faults on and off while the program runs:
+// A library preloaded into the program under test that makes its saves and loads
+// fail the way a disk can: every write failing, writes coming back short, the
+// disk filling up halfway, the flush failing, the process killed at its first
+// write or just before the rename that would put the new file in place, and a
+// read failing part-way through a file. It reads what to do from a control file at every open, so a
+// test can switch faults on and off while the program runs:
 //   GORM_FAULT_CONTROL=<path>, the file holding "<fault> <part of a file name>".
-// A fault touches only files opened for writing whose path holds that part.
+// A save fault touches only files opened for writing whose path holds that part,
+// a read fault only files opened for reading.
 #undef _FORTIFY_SOURCE
 
 #include <cerrno>
@@ -20,33 +22,41 @@
 
 namespace {
 
-enum Fault { NO_FAULT, WRITE_FAILS, SHORT_WRITES, DISK_FULL, FSYNC_FAILS, KILLED_BEFORE_RENAME };
+enum Fault {
+	NO_FAULT, WRITE_FAILS, SHORT_WRITES, DISK_FULL, FSYNC_FAILS, KILLED_BEFORE_RENAME, KILLED_AT_FIRST_WRITE, READ_FAILS_PARTWAY
+};
 
-// The control file's words for the faults.
+// The control file's words for the faults, and whether a fault aims at files
+// opened for reading rather than for writing.
 struct FaultName {
 	const char *word;
 	Fault fault;
+	bool on_reads;
 };
 
 const FaultName fault_names[] = {
-	// word                   fault
-	{"write-fails",           WRITE_FAILS},
-	{"short-writes",          SHORT_WRITES},
-	{"disk-full",             DISK_FULL},
-	{"fsync-fails",           FSYNC_FAILS},
-	{"killed-before-rename",  KILLED_BEFORE_RENAME},
+	// word                   fault                  on reads
+	{"write-fails",           WRITE_FAILS,           false},
+	{"short-writes",          SHORT_WRITES,          false},
+	{"disk-full",             DISK_FULL,             false},
+	{"fsync-fails",           FSYNC_FAILS,           false},
+	{"killed-before-rename",  KILLED_BEFORE_RENAME,  false},
+	{"killed-at-first-write", KILLED_AT_FIRST_WRITE, false},
+	{"read-fails-partway",    READ_FAILS_PARTWAY,    true},
 };
 
 constexpr int MAX_FD = 4096;
 
-// What each open file descriptor is in for: its fault, and for a full disk
-// whether its one short write has been spent.
+// What each open file descriptor is in for: its fault, and whether its one
+// short write (a full disk) or its one good read (a read failing part-way) has
+// been spent.
 Fault fd_faults[MAX_FD];
-bool fd_disk_filled[MAX_FD];
+bool fd_spent[MAX_FD];
 
 // The fault in force and the part of a file name it aims at, from the control file.
 struct Control {
 	Fault fault = NO_FAULT;
+	bool on_reads = false;
 	char target[256] = "";
 };
 
@@ -73,8 +83,10 @@ Control read_control()
 	char *target = space + 1;
 	target[strcspn(target, "\n")] = '\0';
 	for (const FaultName &name : fault_names)
-		if (strcmp(text, name.word) == 0)
+		if (strcmp(text, name.word) == 0) {
 			control.fault = name.fault;
+			control.on_reads = name.on_reads;
+		}
 	strncpy(control.target, target, sizeof control.target - 1);
 	return control;
 }
@@ -82,10 +94,12 @@ Control read_control()
 // The fault aimed at path, when it is opened with flags.
 Fault fault_for(const char *path, int flags)
 {
-	if (!path || (flags & O_ACCMODE) == O_RDONLY)
+	if (!path)
 		return NO_FAULT;
 	Control control = read_control();
 	if (control.target[0] == '\0' || !strstr(path, control.target))
+		return NO_FAULT;
+	if (control.on_reads != ((flags & O_ACCMODE) == O_RDONLY))
 		return NO_FAULT;
 	return control.fault;
 }
@@ -95,7 +109,7 @@ int remember(int fd, Fault fault)
 {
 	if (fd >= 0 && fd < MAX_FD) {
 		fd_faults[fd] = fault;
-		fd_disk_filled[fd] = false;
+		fd_spent[fd] = false;
 	}
 	return fd;
 }
@@ -168,16 +182,34 @@ ssize_t write(int fd, const void *data, size_t count)
 		return -1;
 	case SHORT_WRITES:
 		return real(fd, data, count > 1 ? count / 2 : count);
+	case KILLED_AT_FIRST_WRITE:
+		kill(getpid(), SIGKILL);
+		return -1;
 	case DISK_FULL:
-		if (fd_disk_filled[fd]) {
+		if (fd_spent[fd]) {
 			errno = ENOSPC;
 			return -1;
 		}
-		fd_disk_filled[fd] = true;
+		fd_spent[fd] = true;
 		return real(fd, data, count > 1 ? count / 2 : count);
 	default:
 		return real(fd, data, count);
 	}
+}
+
+// A read failing part-way: the first read of the file gets half of what it
+// asks for, every later one an I/O error.
+ssize_t read(int fd, void *data, size_t count)
+{
+	static auto real = next<ssize_t (*)(int, void *, size_t)>("read");
+	if (fault_of(fd) != READ_FAILS_PARTWAY)
+		return real(fd, data, count);
+	if (fd_spent[fd]) {
+		errno = EIO;
+		return -1;
+	}
+	fd_spent[fd] = true;
+	return real(fd, data, count > 1 ? count / 2 : count);
 }
 
 int fsync(int fd)

@@ -2,6 +2,7 @@
 #include "support/start_up.h"
 
 #include "app/app.h"
+#include "base/safe_save.h"
 #include "editor/character_sheet.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
@@ -35,6 +36,7 @@ void restore_start_up_state()
 	memset(roster, 0, sizeof roster);
 	current_character = 0;
 	debug_flag = 0;
+	forget_unread_files();
 	clear_pages();
 	initialise_defaults();
 }
