@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 // After the test framework: the toolkit's headers bring in X11's macros.
 #include <FL/Fl.H>
+#include <X11/Xlib.h>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +17,33 @@
 namespace {
 
 const int CLASS_ITEMS = 3, CLERIC = 0, MAGE = 1;
+// The keys of the cases below that the virtual X server's keyboard lacks.
+const char *const missing_keys[] = {"dead_acute", "dead_diaeresis", "dead_grave", "dead_circumflex", "Multi_key"};
+
+// Gives each of these keys a key code of its own on the display. Otherwise xdotool
+// maps a spare key code to the key just before pressing it and maps it back just
+// after, and a busy program that looks the key code up only after that takes it
+// for no key at all.
+void add_missing_keys(const std::string &display_name)
+{
+	Display *display = XOpenDisplay(display_name.c_str());
+	if (!display)
+		return;
+	int first, last, per_code;
+	XDisplayKeycodes(display, &first, &last);
+	KeySym *map = XGetKeyboardMapping(display, (KeyCode)first, last - first + 1, &per_code);
+	size_t added = 0;
+	for (int code = last; code >= first && added < std::size(missing_keys); code--) {
+		const KeySym *row = map + (code - first) * per_code;
+		if (std::any_of(row, row + per_code, [](KeySym sym) { return sym != NoSymbol; }))
+			continue;
+		KeySym sym = XStringToKeysym(missing_keys[added++]);
+		XChangeKeyboardMapping(display, code, 1, &sym, 1);
+	}
+	XFree(map);
+	XSync(display, False);
+	XCloseDisplay(display);
+}
 
 class TextInput : public ProgramTest {
 protected:
@@ -28,6 +57,7 @@ protected:
 		saved_locale = locale ? locale : "";
 		setenv("LC_ALL", "C.UTF-8", 1);
 		ProgramTest::SetUp();
+		add_missing_keys(display.name);
 		start();
 		click_main_tab(run, SYSTEM_PAGE);
 		click_box(run, debug_button_box);
