@@ -1,12 +1,13 @@
 // Fuzz target: a session log file of any bytes. The file is opened as the log
 // of the first player; saved untouched; then edited by every action, with the
-// clicked line, the typed text and the damage taken from the bytes; and saved
-// again. The Session Logs page is drawn, its first and its last lines in view,
-// after every step. Promises kept on the way: opening makes one log line of each
-// text line, whole, zero bytes and all; a log opened and saved untouched comes
-// back byte for byte (whole when it ends in a newline);
-// every save writes exactly the browser's lines; damage moves only the player's
-// current hit points and "New Day" clears only the used counts.
+// clicked line, the typed text and the damage taken from the bytes (the typed
+// text repeated past 300,000 bytes when the fifth byte is "L"); and saved again.
+// The Session Logs page is drawn, its first and its last lines in view, after
+// every step. Promises kept on the way: opening makes one log line of each text
+// line, whole, zero bytes and all; a log opened and saved untouched comes back
+// byte for byte (whole when it ends in a newline); every save writes exactly the
+// browser's lines; damage moves only the player's current hit points and "New
+// Day" clears only the used counts.
 #include "fuzz_program.h"
 
 #include "log/session_log.h"
@@ -69,6 +70,10 @@ struct Settings {
 	int32_t damage;
 };
 
+// How long the typed text grows when the input asks for a long one: longer
+// than any line a window can draw in one piece.
+const size_t LONG_TYPED_BYTES = 300000;
+
 Settings settings_from(const uint8_t *data, size_t size, int lines)
 {
 	Settings settings{0, "", 0};
@@ -78,6 +83,9 @@ Settings settings_from(const uint8_t *data, size_t size, int lines)
 	}
 	size_t typed = std::min<size_t>(size, 300);
 	settings.typed.assign(reinterpret_cast<const char *>(data) + size - typed, typed);
+	if (size >= 5 && data[4] == 'L' && typed > 0)
+		while (settings.typed.size() < LONG_TYPED_BYTES)
+			settings.typed += settings.typed;
 	return settings;
 }
 
