@@ -36,15 +36,17 @@ namespace {
 const uid_t NOBODY = 65534;
 const char *const AS_NOBODY[] = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 
-enum Entry { REGULAR, FIFO, DIRECTORY, SOCKET, DEVICE, SYMLINK };
+enum Entry { REGULAR, SPARSE, FIFO, DIRECTORY, SOCKET, DEVICE, SYMLINK };
 // Who owns a file of the folder: the user the program runs as, or root.
 enum Owner { RUNNER, ROOT };
 
 // One entry of the campaign folder before the program starts. The content of a
 // regular file is a text, or "party" (ten crafted records), "party named <name>"
-// (the same with player 0 named <name>) or "extras <party>|<monsters>|<extras>"
-// (the 60 bytes naming three files); a symbolic link's is its target. "@" in a
-// name stands for a folder outside the campaign folder, by its absolute path.
+// (the same with player 0 named <name>), "extras <party>|<monsters>|<extras>"
+// (the 60 bytes naming three files) or "long log" (a log with a line of 300,000
+// bytes and a line holding a zero byte); a sparse file's is its size in MiB; a
+// symbolic link's is its target. "@" in a name stands for a folder outside the
+// campaign folder, by its absolute path.
 struct Fixture {
 	const char *name;
 	Entry entry;
@@ -201,6 +203,31 @@ const HostileCase hostile_cases[] = {
 		 {ADD_LINE, ""},
 		 {SAVE_LOG, ""}},
 		{LOG}},
+	{"ALongLineAndAZeroByteAreDrawnAndKeptWhole",
+		{{LOG, REGULAR, "long log", 0644, RUNNER}},
+		false, "", "",
+		{{OPEN_LOG, ""},
+		 {ADD_LINE, ""},
+		 {SAVE_LOG, ""}},
+		{LOG}},
+	{"AnEndlessLogIsALinkToDevZero",
+		{{LOG, SYMLINK, "/dev/zero", 0, RUNNER}},
+		false, "", "",
+		{{OPEN_LOG, "gorm: cannot load Player-0.log: it is a symbolic link, not a regular file\n"},
+		 {SAVE_LOG, ""}},
+		{}},
+	{"ADeviceForALog",
+		{{LOG, DEVICE, "", 0666, RUNNER}},
+		false, "", "",
+		{{OPEN_LOG, "gorm: cannot load Player-0.log: it is a device, not a regular file\n"},
+		 {SAVE_LOG, ""}},
+		{}},
+	{"ALogLargerThanALogMayHold",
+		{{LOG, SPARSE, "600", 0644, RUNNER}},
+		false, "", "",
+		{{OPEN_LOG, "gorm: cannot open Player-0.log: larger than the 536870912 bytes (512 MiB) a log may hold\n"},
+		 {SAVE_LOG, ""}},
+		{}},
 };
 
 void PrintTo(const HostileCase &c, std::ostream *out)
@@ -236,8 +263,16 @@ std::string extras_image(const std::string &names)
 	return image;
 }
 
+// Replaces every "@" of a text by the outside folder's path.
+std::string with_outside(std::string text, const std::string &outside)
+{
+	for (size_t at; (at = text.find('@')) != std::string::npos;)
+		text.replace(at, 1, outside);
+	return text;
+}
+
 // What a fixture's file holds, as its content text says.
-std::string content_of(const std::string &content)
+std::string content_of(const std::string &content, const std::string &outside)
 {
 	if (content == "party")
 		return crafted_side(0);
@@ -246,11 +281,16 @@ std::string content_of(const std::string &content)
 	if (content.rfind("party named ", 0) == 0)
 		return crafted_side(0, content.c_str() + strlen("party named "));
 	if (content.rfind("extras ", 0) == 0)
-		return extras_image(content.substr(strlen("extras ")));
+		return extras_image(with_outside(content.substr(strlen("extras ")), outside));
+	if (content == "long log")
+		return "before the long line\n" + std::string(300000, 'x') + std::string("\nzero \0 byte\nlast line\n", 23);
 	return content;
 }
 
-// What a path holds: its kind, its bytes (a link's target), its mode and inode.
+// Files larger than this are known by their size alone.
+const off_t MAX_SNAPSHOT_BYTES = 16 << 20;
+
+// What a path holds: its kind, its bytes (a link's target; a large file's size), its mode and inode.
 struct Snapshot {
 	mode_t mode;
 	ino_t inode;
@@ -263,7 +303,9 @@ Snapshot snapshot_of(const std::string &path)
 	if (lstat(path.c_str(), &status) != 0)
 		return {0, 0, ""};
 	Snapshot snapshot{status.st_mode, status.st_ino, ""};
-	if (S_ISREG(status.st_mode)) {
+	if (S_ISREG(status.st_mode) && status.st_size > MAX_SNAPSHOT_BYTES) {
+		snapshot.bytes = "<" + std::to_string(status.st_size) + " bytes>";
+	} else if (S_ISREG(status.st_mode)) {
 		snapshot.bytes = read_file(path);
 	} else if (S_ISLNK(status.st_mode)) {
 		char target[4096];
@@ -297,13 +339,6 @@ bool same_entry(const Snapshot &a, const Snapshot &b)
 	return a.mode == b.mode && a.inode == b.inode && a.bytes == b.bytes;
 }
 
-// Replaces every "@" of a text by the outside folder's path.
-std::string with_outside(std::string text, const std::string &outside)
-{
-	for (size_t at; (at = text.find('@')) != std::string::npos;)
-		text.replace(at, 1, outside);
-	return text;
-}
 
 class HostileFolder : public ProgramTest, public ::testing::WithParamInterface<HostileCase> {
 protected:
@@ -352,7 +387,11 @@ protected:
 	{
 		std::string path = campaign + "/" + with_outside(f.name, outside);
 		switch (f.entry) {
-		case REGULAR: write_regular(path, content_of(with_outside(f.content, outside)), f.mode); break;
+		case REGULAR: write_regular(path, content_of(f.content, outside), f.mode); break;
+		case SPARSE:
+			write_regular(path, "", f.mode);
+			ASSERT_EQ(0, truncate(path.c_str(), (off_t)atoi(f.content) << 20));
+			break;
 		case FIFO: ASSERT_EQ(0, mkfifo(path.c_str(), f.mode)); break;
 		case DIRECTORY: ASSERT_EQ(0, mkdir(path.c_str(), f.mode)); break;
 		case DEVICE: ASSERT_EQ(0, mknod(path.c_str(), S_IFCHR | f.mode, makedev(1, 5))) << "a device like /dev/zero"; break;
@@ -487,6 +526,14 @@ TEST_P(HostileFolder, NothingOutsideChangesNoFileLosesBytesAndEachRefusalIsOneLi
 		EXPECT_EQ(now.inode != entry.second.inode, replaced) << name << (replaced ? " is" : " is not") << " replaced";
 	}
 	EXPECT_TRUE(is_running(run));
+	click_main_tab(run, SESSION_LOGS_PAGE);
+	EXPECT_TRUE(answered());
+	click_main_tab(run, SESSION_LOGS_PAGE);
+	screenshot(run, std::string(GORM_SCREENSHOT_DIR) + "/hostile-" + c.title + ".png");
+	std::string said = read_file(run.stderr_path);
+	for (size_t at; (at = said.find('\n')) != std::string::npos && at + 1 < said.size();)
+		said.replace(at, 1, " <br> ");
+	printf("| %s | %s |\n", c.title, said.empty() ? "(nothing)" : said.substr(0, said.size() - 1).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCase, HostileFolder, ::testing::ValuesIn(hostile_cases),
