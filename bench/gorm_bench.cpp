@@ -1,9 +1,9 @@
-// In-process figures of Gorm's own operations on its real widgets, timed with
-// Google Benchmark under the X server of DISPLAY: session logs of 10,000, 100,000
-// and 1,000,000 lines saved and added to with "Accept" on the "Session Logs" page,
-// beside a plain loop that writes the same bytes as a safe save does (write,
-// fsync, rename, fsync of the directory); the name search of the "Spells" page
-// keystroke by keystroke; "Qk Save"; and the X input method opened once, as the
+// In-process figures of Gorm's own operations on its real widgets under the X
+// server of DISPLAY: session logs of 10,000, 100,000 and 1,000,000 lines saved,
+// each save in turn with a plain loop that writes the same bytes as a safe save
+// does (write, fsync, rename, fsync of the directory); then, timed with Google
+// Benchmark, "Accept" on those logs, the name search of the "Spells" page
+// keystroke by keystroke, "Qk Save" and the X input method opened once, as the
 // toolkit opens it. A timed operation runs through its widget's callback; where
 // a figure says "drawn" it ends with the window drawn and the X server done
 // (Fl::flush, XSync), as a person would see it. The table of medians goes to
@@ -20,6 +20,9 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +35,7 @@
 #include <vector>
 
 constexpr int REPETITIONS = 5;
+constexpr int SAVE_PAIRS = 11;
 const char *const PLAIN_COPY = "plain-copy.log";
 const char *const PLAIN_TEMPORARY = "plain-copy.log.tmp";
 const char *const TYPED_LINE = "The party fords the river; goblins shoot from the far bank";
@@ -104,22 +108,48 @@ static void plain_safe_write(const std::string &bytes)
 	close(directory);
 }
 
-static void plain_save(benchmark::State &state)
+// The medians of Gorm's "Save" of the log of each size and of the plain safe
+// write of the same bytes, in milliseconds. The two alternate, the first of each
+// pair in turn, so that both meet the same load on the machine and its disk.
+struct SaveTimes {
+	double gorm[LOG_SIZE_COUNT], plain[LOG_SIZE_COUNT];
+};
+
+static double median(std::vector<double> values)
 {
-	std::string bytes = read_log_bytes(size_index((int)state.range(0)));
-	for (auto _ : state)
-		plain_safe_write(bytes);
-	unlink(PLAIN_COPY);
+	std::sort(values.begin(), values.end());
+	return values[values.size() / 2];
 }
 
-static void log_save(benchmark::State &state)
+static double milliseconds_of(const std::function<void()> &action)
 {
+	auto start = std::chrono::steady_clock::now();
+	action();
+	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+static SaveTimes time_saves()
+{
+	SaveTimes times;
 	show_page(session_logs_page);
-	open_log(size_index((int)state.range(0)));
-	for (auto _ : state) {
-		log_save_button->do_callback();
-		draw_window();
+	for (int k = 0; k < LOG_SIZE_COUNT; k++) {
+		open_log(k);
+		std::string bytes = read_log_bytes(k);
+		std::vector<double> gorm, plain;
+		auto gorm_save = [] { log_save_button->do_callback(); draw_window(); };
+		auto plain_write = [&] { plain_safe_write(bytes); };
+		for (int pair = 0; pair < SAVE_PAIRS; pair++) {
+			bool gorm_first = pair % 2 == 0;
+			double first = milliseconds_of(gorm_first ? std::function<void()>(gorm_save) : plain_write);
+			double second = milliseconds_of(gorm_first ? std::function<void()>(plain_write) : gorm_save);
+			gorm.push_back(gorm_first ? first : second);
+			plain.push_back(gorm_first ? second : first);
+		}
+		unlink(PLAIN_COPY);
+		times.gorm[k] = median(gorm);
+		times.plain[k] = median(plain);
 	}
+	return times;
 }
 
 // One "Accept" with damage: the callback alone, or (drawn) until the window shows it.
@@ -242,14 +272,13 @@ static double median_of(const std::string &report, const char *name, int argumen
 }
 
 // Prints the rows of the in-process figures.
-static void print_rows(const std::string &report)
+static void print_rows(const std::string &report, const SaveTimes &saves)
 {
 	char figure[80];
-	for (int lines : LOG_SIZES) {
-		std::string count = with_thousands(lines);
+	for (int k = 0; k < LOG_SIZE_COUNT; k++) {
+		std::string count = with_thousands(LOG_SIZES[k]);
 		snprintf(figure, sizeof figure, "save %s lines (safe save, flushed)", count.c_str());
-		print_ratio_row(figure, median_of(report, "log_save", lines), median_of(report, "plain_save", lines),
-			"write+fsync+rename+dir", "ms", 1.3);
+		print_ratio_row(figure, saves.gorm[k], saves.plain[k], "write+fsync+rename+dir", "ms", 1.3);
 	}
 	for (int lines : LOG_SIZES) {
 		std::string count = with_thousands(lines);
@@ -279,8 +308,8 @@ int main(int argc, char **argv)
 		fprintf(stderr, "gorm_bench: cannot make a working directory\n");
 		return 1;
 	}
-	for (auto [name, function] : {std::make_pair("plain_save", plain_save), std::make_pair("log_save", log_save),
-			std::make_pair("log_accept", log_accept), std::make_pair("log_accept_drawn", log_accept_drawn)})
+	for (auto [name, function] : {std::make_pair("log_accept", log_accept),
+			std::make_pair("log_accept_drawn", log_accept_drawn)})
 		register_timed(name, function)->Arg(LOG_SIZES[0])->Arg(LOG_SIZES[1])->Arg(LOG_SIZES[2]);
 	register_timed("spell_search_keystroke", spell_search_keystroke)->Arg(0)->Arg(1);
 	register_timed("quick_save", quick_save);
@@ -288,10 +317,11 @@ int main(int argc, char **argv)
 	benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
 	console.SetOutputStream(&std::cerr);
 	console.SetErrorStream(&std::cerr);
+	SaveTimes saves = time_saves();
 	benchmark::RunSpecifiedBenchmarks(&console);
 	std::ifstream in(report_path);
 	std::stringstream report;
 	report << in.rdbuf();
-	print_rows(report.str());
+	print_rows(report.str(), saves);
 	return 0;
 }
