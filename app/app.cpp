@@ -5,6 +5,7 @@
 #include "app/system_page.h"
 #include "base/text_style.h"
 #include "editor/edit_page.h"
+#include "encounter/encounter_page.h"
 #include "log/clock.h"
 #include "log/session_log_page.h"
 #include "log/unsaved_work.h"
@@ -60,10 +61,17 @@ void install_event_handlers()
 	Fl::add_check(unsaved_marks_check);
 }
 
+void switch_page()
+{
+	update_title_clock();
+	if (main_tabs->value() == actions_page)
+		show_encounter();
+}
+
 // A switch to another page stamps the window title with the time.
 static void main_tabs_cb(Fl_Widget *, void *)
 {
-	update_title_clock();
+	switch_page();
 }
 
 // Creates one page of the main tabs: a tile below the tab row.
@@ -86,6 +94,7 @@ Fl_Window *build_main_window()
 	{
 		actions_page = new_page(320, "Actions", FL_BACKGROUND_COLOR);
 		actions_page->hide();
+		build_encounter_page();
 		actions_page->end();
 	}
 	{

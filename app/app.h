@@ -16,6 +16,9 @@ extern Fl_Tile *session_logs_page;
 
 // Takes no event for itself: a key no widget takes, Escape among them, is left alone.
 int global_event_handler(int event);
+// After a switch of page: the window title stamped with the time, and the
+// encounter page, when it is the one shown, brought up to the roster.
+void switch_page();
 // Installs global_event_handler, the filter that keeps the toolkit's menus from
 // crashing on keys pressed while the pointer is outside them, and the check that
 // keeps the marks of unsaved work up to date.
