@@ -115,14 +115,14 @@ static void trace_turn()
 
 void roll_initiative()
 {
-	gather_combatants();
 	int permutation[ROSTER_SIZE];
 	std::iota(permutation, permutation + ROSTER_SIZE, 0);
 	std::shuffle(permutation, permutation + ROSTER_SIZE, dice);
 	for (int r = 0; r < ROSTER_SIZE; r++)
 		roll_offs[r] = permutation[r];
-	for (int i = 0; i < combatant_count; i++) {
-		int record = turn_order[i];
+	for (int record = 0; record < ROSTER_SIZE; record++) {
+		if (!is_combatant(record))
+			continue;
 		int die = roll_die(INITIATIVE_DIE);
 		initiative_results[record] = clamp_to_int32((int64_t)die + roster[record].initiative);
 		has_initiative_result[record] = true;

@@ -83,7 +83,7 @@ static std::string combatant_line(int record)
 	if (left_out[record])
 		style += "@N";
 	else if (is_down(record))
-		style += "@C1";
+		style += "@C" + std::to_string(FL_RED);
 	std::string state = is_down(record) ? "down" : "";
 	if (left_out[record])
 		state += state.empty() ? "out" : " out";
