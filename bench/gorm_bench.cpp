@@ -13,7 +13,10 @@
 
 #include "app/app.h"
 #include "app/system_page.h"
+#include "encounter/encounter.h"
+#include "encounter/encounter_page.h"
 #include "log/session_log_page.h"
+#include "roster/character_record.h"
 #include "roster/name_menus.h"
 #include "spells/spells_page.h"
 
@@ -295,6 +298,67 @@ static void print_rows(const std::string &report, const SaveTimes &saves)
 		"ms", 0);
 }
 
+// The player the encounter rows act on: a damage adds a line to its log.
+constexpr int PICKED_PLAYER = 5;
+
+// The encounter page with all twenty records fighting, a player picked: what the
+// roster holds is put back when the benchmark ends, so that the other rows meet
+// it as it was.
+static void run_encounter(benchmark::State &state, void (*step)(int iteration))
+{
+	static CharacterRecord saved[ROSTER_SIZE];
+	memcpy(saved, roster, sizeof roster);
+	for (int r = 0; r < ROSTER_SIZE; r++) {
+		roster[r].hits_max = roster[r].hits_cur = 20 + r;
+		roster[r].initiative = r % 7 - 2;
+	}
+	show_page(actions_page);
+	reset_encounter(2002);
+	roll_button->do_callback();
+	for (int line = 1; line <= combatant_count; line++)
+		if (turn_order[line - 1] == PICKED_PLAYER)
+			combatant_browser->select(line);
+	combatant_browser->do_callback();
+	draw_window();
+	int iteration = 0;
+	for (auto _ : state) {
+		step(iteration++);
+		draw_window();
+	}
+	memcpy(roster, saved, sizeof roster);
+}
+
+// A result typed for the picked combatant and Enter: the list re-sorted and drawn.
+static void encounter_resort(benchmark::State &state)
+{
+	run_encounter(state, [](int iteration) {
+		initiative_result_input->value(iteration % 2 ? "30" : "-5");
+		initiative_result_input->do_callback();
+	});
+}
+
+// A damage typed for the picked combatant and Enter, then the same healed back.
+static void encounter_damage(benchmark::State &state)
+{
+	run_encounter(state, [](int iteration) {
+		encounter_damage_input->value(iteration % 2 ? "-3" : "3");
+		encounter_damage_input->do_callback();
+	});
+}
+
+// The encounter page's rows: registered, and printed from the report.
+static void register_encounter_rows()
+{
+	register_timed("encounter_resort", encounter_resort);
+	register_timed("encounter_damage", encounter_damage);
+}
+
+static void print_encounter_rows(const std::string &report)
+{
+	print_limit_row("encounter of 20: a typed result re-sorts", median_milliseconds(report, "encounter_resort"), "ms", 1);
+	print_limit_row("encounter of 20: a damage, logged", median_milliseconds(report, "encounter_damage"), "ms", 1);
+}
+
 int main(int argc, char **argv)
 {
 	std::string report_path = std::string(getcwd(nullptr, 0)) + "/bench-report.csv";
@@ -314,6 +378,7 @@ int main(int argc, char **argv)
 	register_timed("spell_search_keystroke", spell_search_keystroke)->Arg(0)->Arg(1);
 	register_timed("quick_save", quick_save);
 	register_timed("input_method_open", input_method_open);
+	register_encounter_rows();
 	benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
 	console.SetOutputStream(&std::cerr);
 	console.SetErrorStream(&std::cerr);
@@ -323,5 +388,6 @@ int main(int argc, char **argv)
 	std::stringstream report;
 	report << in.rdbuf();
 	print_rows(report.str(), saves);
+	print_encounter_rows(report.str());
 	return 0;
 }

@@ -187,5 +187,6 @@ void rest_party()
 {
 	trace("eRST:\n");
 	for (int player = 0; player < PLAYER_COUNT; player++)
-		log_new_day_for(player);
+		if (roster[player].name[0] != '\0')
+			log_new_day_for(player);
 }

@@ -53,6 +53,6 @@ void set_left_out(int record, bool out);
 // Takes damage off a combatant's current hit points (a negative amount heals)
 // and logs it for a player as the Session Logs page does.
 void apply_damage(int record, int32_t amount);
-// A new day for the whole party: each player's log gets "New Day" and its used
-// spells go back to 0.
+// A new day for the whole party, every player with a name: each one's log gets
+// "New Day" and its used spells go back to 0.
 void rest_party();

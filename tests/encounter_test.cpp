@@ -439,15 +439,17 @@ TEST_F(Encounter, APlayersDamageReachesTheOpenLogItsFileAndTheSheetShowingThem)
 	EXPECT_EQ(read_file("Bran.log"), "Troll at the bridge\nDam: 12 (Cur: 28)\nDam: -2 (Cur: 30)\n");
 }
 
-TEST_F(Encounter, RestGivesEveryPlayerANewDayAndTouchesNothingElse)
+TEST_F(Encounter, RestGivesEveryNamedPlayerANewDayAndTouchesNothingElse)
 {
 	for (int r = 0; r < ROSTER_SIZE; r++)
 		roster[r] = crafted_record(r);
+	memset(roster[7].name, 0, sizeof roster[7].name);
 	CharacterRecord expected[ROSTER_SIZE];
 	memcpy(expected, roster, sizeof roster);
 	for (int p = 0; p < PLAYER_COUNT; p++)
 		for (SpellRow &row : expected[p].spells)
-			row.used = 0;
+			if (p != 7)
+				row.used = 0;
 	refresh_name_choices();
 	open_log(4);
 	show_character(4);

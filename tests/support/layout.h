@@ -14,6 +14,14 @@ struct Box {
 
 enum Page { ACTIONS_PAGE = 0, EDIT_PAGE = 1, SYSTEM_PAGE = 2, SPELLS_PAGE = 3, SESSION_LOGS_PAGE = 4 };
 
+// Actions page
+const Box roll_button_box           = {3,   29,  38,  20};
+const Box next_button_box           = {44,  29,  38,  20};
+const Box rest_button_box           = {279, 29,  38,  20};
+const Box combatant_browser_box     = {3,   66,  315, 126};
+const Box initiative_result_box     = {26,  196, 40,  20};
+const Box encounter_damage_box      = {96,  196, 40,  20};
+const Box leave_out_button_box      = {142, 196, 56,  20};
 // Edit page
 const Box player_choice_box         = {26,  30,  70,  20};
 const Box monster_choice_box        = {130, 30,  70,  20};
