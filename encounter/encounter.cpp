@@ -2,7 +2,7 @@
 // the rounds and turns, damage and healing, and the party's rest.
 #include "encounter/encounter.h"
 
-#include "app/app.h"
+#include "base/basics.h"
 #include "log/session_log.h"
 
 #include <algorithm>

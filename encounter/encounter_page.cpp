@@ -1,7 +1,7 @@
 // The widgets of the "Actions" page and the operations behind them.
 #include "encounter/encounter_page.h"
 
-#include "app/app.h"
+#include "base/basics.h"
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter.h"
