@@ -8,6 +8,7 @@
 #include "log/session_log.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 #include <string>
 
 Fl_Button *roll_button;
@@ -24,6 +25,9 @@ int picked_combatant = -1;
 
 // The list's columns: turn mark, initiative, name, hit points, armour class, state.
 static const int column_widths[] = {10, 26, 132, 54, 24, 0};
+constexpr int NAME_COLUMN = 2;
+// What the browser leaves free on both sides of a column's text.
+constexpr int COLUMN_MARGIN = 6;
 // The header above them, in the same columns.
 static const char *const column_header = "\t@r@.Init\t@.Name\t@r@.Cur/Max\t@r@.AC\t@.";
 
@@ -126,6 +130,16 @@ static void set_active(Fl_Widget *widget, bool active)
 		widget->deactivate();
 }
 
+// The picked combatant's whole name as the list's tooltip while its line cuts
+// it short (measured in bold, as whose turn it is shows).
+static void show_cut_name()
+{
+	std::string name = picked_combatant == -1 ? "" : name_column(picked_combatant);
+	fl_font(combatant_browser->textfont() | FL_BOLD, combatant_browser->textsize());
+	bool cut = fl_width(name.c_str()) > column_widths[NAME_COLUMN] - COLUMN_MARGIN;
+	combatant_browser->copy_tooltip(cut ? name.c_str() : nullptr);
+}
+
 // Shows the picked combatant's result in "Init:" and opens the inputs that act on it.
 static void show_picked()
 {
@@ -138,6 +152,7 @@ static void show_picked()
 		initiative_result_input->value(std::to_string(initiative_results[picked_combatant]).c_str());
 	else
 		initiative_result_input->value("");
+	show_cut_name();
 }
 
 // The line of a record in the list, 0 when it has none.

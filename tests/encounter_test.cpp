@@ -492,6 +492,18 @@ TEST_F(Encounter, EachLineShowsTheMarkInitiativeNameHitPointsArmourClassAndState
 		EXPECT_EQ(combatant_browser->text(i + 1), expected[i]) << "line " << i + 1;
 	EXPECT_STREQ(round_box->label(), "Round 1, turn: Aria");
 
+	make_combatant(0, "Tomas Longname-Wic", 30, 2);
+	show_encounter();
+	pick(0);
+	EXPECT_EQ(combatant_browser->tooltip(), nullptr) << "a name the line shows whole needs no tooltip";
+	make_combatant(0, "WWWWWWWWWWWWWWWWWWW", 30, 2);
+	show_encounter();
+	ASSERT_NE(combatant_browser->tooltip(), nullptr) << "a name cut short shows whole in the tooltip";
+	EXPECT_STREQ(combatant_browser->tooltip(), "WWWWWWWWWWWWWWWWWWW");
+	EXPECT_STREQ(round_box->label(), "Round 1, turn: WWWWWWWWWWWWWWWWWWW");
+	pick_combatant(0);
+	EXPECT_EQ(combatant_browser->tooltip(), nullptr);
+
 	make_combatant(0, "Mira@home", 30, 2);
 	show_encounter();
 	EXPECT_STREQ(round_box->label(), "Round 1, turn: Mira@@home") << "an \"@\" of a name shows as itself";
