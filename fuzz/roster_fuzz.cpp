@@ -2,18 +2,21 @@
 // the file (0 party, 1 monsters, 2 extras, counted modulo 3), the rest is its
 // image. The image is loaded; the menus are refreshed; every record the image
 // reaches is shown, accepted, shown again, sorted and accepted, its sheet drawn
-// each time, every inner page and every row; each player's log is opened, drawn
-// and saved; the roster is saved. Promises kept on the way:
-// loading replaces exactly the bytes the file holds; a file loaded and saved
-// untouched comes back byte for byte; "Accept" of an unchanged sheet stores
-// the record's own image; sorting leaves the named rows in level order; and
-// every saved roster file holds what memory holds.
+// each time, every inner page and every row; the roster fights on the encounter
+// page, drawn; each player's log is opened, drawn and saved; the roster is
+// saved. Promises kept on the way: loading replaces exactly the bytes the file
+// holds; a file loaded and saved untouched comes back byte for byte; "Accept"
+// of an unchanged sheet stores the record's own image; sorting leaves the named
+// rows in level order; the fight's order is sorted and its damage lands
+// exactly, inside int32; and every saved roster file holds what memory holds.
 #include "fuzz_program.h"
 
 #include "app/app.h"
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "editor/spell_sort.h"
+#include "encounter/encounter.h"
+#include "encounter/encounter_page.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
@@ -133,6 +136,27 @@ void show_sort_and_accept(int index)
 	require_sorted(before, roster[index]);
 }
 
+// A fight on the encounter page: "Roll", then for each combatant in order
+// "Next" and its own initiative taken as damage.
+void fight()
+{
+	reset_encounter(0);
+	roll_encounter();
+	draw_window();
+	for (int i = 1; i < combatant_count; i++)
+		require(!acts_before(turn_order[i], turn_order[i - 1]), "the turn order is sorted at " + std::to_string(i));
+	for (int i = 0; i < combatant_count; i++) {
+		next_encounter_turn();
+		int record = turn_order[i];
+		int64_t expected = std::clamp<int64_t>((int64_t)roster[record].hits_cur - roster[record].initiative,
+			INT32_MIN, INT32_MAX);
+		apply_damage(record, roster[record].initiative);
+		require(roster[record].hits_cur == expected, "record " + std::to_string(record) + " takes its damage");
+	}
+	show_encounter();
+	draw_window();
+}
+
 // Opens the log of every player the image reaches and saves it.
 void open_and_save_logs(int records)
 {
@@ -177,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		show_and_accept(region.first_record + k);
 		show_sort_and_accept(region.first_record + k);
 	}
+	fight();
 	if (kind == PARTY_FILE)
 		open_and_save_logs(records);
 	save_roster_files(ALL_ROSTER_FILES);
