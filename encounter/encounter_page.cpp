@@ -183,13 +183,16 @@ void show_encounter()
 void roll_encounter()
 {
 	roll_initiative();
+	picked_combatant = turn_record;
 	show_encounter();
+	combatant_browser->take_focus();
 }
 
 void next_encounter_turn()
 {
 	next_turn();
 	show_encounter();
+	combatant_browser->take_focus();
 }
 
 void rest_encounter_party()

@@ -27,7 +27,8 @@ void build_encounter_page();
 // Shows the fight as the roster now stands: the list in turn order, the round
 // and whose turn it is, the picked combatant.
 void show_encounter();
-// "Roll", "Next" and "Rest", shown.
+// "Roll", "Next" and "Rest", shown. "Roll" picks the first in order; after
+// "Roll" and "Next" the keys pick in the list.
 void roll_encounter();
 void next_encounter_turn();
 void rest_encounter_party();

@@ -166,6 +166,18 @@ protected:
 		}
 	}
 
+	// Starts the program on the crafted roster files with the trace on, on the "Actions" page.
+	void start_fight()
+	{
+		craft_roster(crafted);
+		write_image(path("test.pty"), &crafted[0], sizeof(CharacterRecord) * PLAYER_COUNT);
+		write_image(path("test.mon"), &crafted[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT);
+		start();
+		click_main_tab(run, SYSTEM_PAGE);
+		click_box(run, debug_button_box);
+		click_main_tab(run, ACTIONS_PAGE);
+	}
+
 	void shoot(const std::string &name)
 	{
 		std::string path = std::string(GORM_SCREENSHOT_DIR) + "/encounter-" + name + ".png";
@@ -185,13 +197,7 @@ protected:
 
 TEST_F(EncounterFight, AFightOfFourPlayersAndThreeMonstersReachesTheRosterFilesAndTheLogs)
 {
-	craft_roster(crafted);
-	write_image(path("test.pty"), &crafted[0], sizeof(CharacterRecord) * PLAYER_COUNT);
-	write_image(path("test.mon"), &crafted[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT);
-	start();
-	click_main_tab(run, SYSTEM_PAGE);
-	click_box(run, debug_button_box);
-	click_main_tab(run, ACTIONS_PAGE);
+	start_fight();
 
 	click_box(run, roll_button_box);
 	std::vector<int> first = numbers(wait_for_traced("eTRN:", 1));
@@ -234,7 +240,7 @@ TEST_F(EncounterFight, AFightOfFourPlayersAndThreeMonstersReachesTheRosterFilesA
 	EXPECT_EQ(damage(GOBLIN, 6), 0);
 	shoot("2-goblin-down");
 	EXPECT_GT(list_pixels(0xffff00), 0) << "whose turn it is shows on yellow";
-	click_box(run, leave_out_button_box);
+	key(run, "alt+o");
 	EXPECT_EQ(numbers(wait_for_traced("eOUT:", 1)), (std::vector<int>{GOBLIN, 1}));
 	out.insert(GOBLIN);
 	EXPECT_EQ(damage(BRAN, -4), 35);
@@ -283,6 +289,52 @@ TEST_F(EncounterFight, AFightOfFourPlayersAndThreeMonstersReachesTheRosterFilesA
 		std::string file = path(std::string(crafted[player].name) + ".log");
 		EXPECT_TRUE(wait_until([&] { return read_file(file) == content; })) << file << " holds:\n" << read_file(file);
 	}
+	close_window(run);
+	EXPECT_EQ(wait_for_exit(run), 0);
+}
+
+TEST_F(EncounterFight, TheCommonStepsNeedNoMouse)
+{
+	start_fight();
+	move_pointer(run, 250, 40);
+	key(run, "alt+r");
+	int turn = numbers(wait_for_traced("eTRN:", 1))[1];
+	std::vector<int> rolled = order();
+	ASSERT_EQ(rolled.size(), 7u);
+
+	key(run, "Tab");
+	type_text(run, "30");
+	key(run, "Return");
+	EXPECT_EQ(numbers(wait_for_traced("eINI:", 1)), (std::vector<int>{rolled[0], 30}))
+		<< "\"Roll\" picks the first in order; Tab goes to \"Init:\" with its text chosen";
+	EXPECT_EQ(order()[0], rolled[0]);
+
+	key(run, "shift+Tab");
+	key(run, "Down");
+	key(run, "Tab");
+	key(run, "Tab");
+	type_text(run, "4");
+	key(run, "Return");
+	std::vector<int> damage = numbers(wait_for_traced("eDAM:", 1));
+	ASSERT_EQ(damage.size(), 3u);
+	EXPECT_EQ(damage[0], order()[1]) << "back in the list, Down picks the next line; two Tabs go to \"Dam:\"";
+	EXPECT_EQ(damage[1], 4);
+	EXPECT_EQ(damage[2], crafted[order()[1]].hits_cur - 4);
+
+	key(run, "alt+n");
+	std::vector<int> next = numbers(wait_for_traced("eTRN:", 2));
+	int p = 0;
+	while (order()[p] != turn)
+		p++;
+	EXPECT_EQ(next, (std::vector<int>{1, order()[(p + 1) % 7]})) << "Alt+N is \"Next\"";
+
+	key(run, "Down");
+	key(run, "alt+o");
+	EXPECT_EQ(numbers(wait_for_traced("eOUT:", 1)), (std::vector<int>{order()[2], 1}))
+		<< "after \"Next\", Down picks the next line again; Alt+O leaves it out";
+	key(run, "alt+o");
+	EXPECT_EQ(numbers(wait_for_traced("eOUT:", 2)), (std::vector<int>{order()[2], 0})) << "and takes it back";
+	shoot("keyboard");
 	close_window(run);
 	EXPECT_EQ(wait_for_exit(run), 0);
 }

@@ -347,6 +347,9 @@ TEST_F(Encounter, ANewRollStartsRoundOneAtTheTopOfTheNewOrder)
 	int first_fighting = left_out[turn_order[0]] ? turn_order[1] : turn_order[0];
 	EXPECT_EQ(turn_record, first_fighting);
 	EXPECT_TRUE(left_out[1]) << "who was left out stays out";
+	roll_button->do_callback();
+	EXPECT_EQ(picked_combatant, turn_record) << "\"Roll\" picks whose turn it is";
+	EXPECT_EQ(combatant_browser->value(), line_of(turn_record));
 }
 
 struct DamageCase {
