@@ -313,7 +313,7 @@ static void run_encounter(benchmark::State &state, void (*step)(int iteration))
 		roster[r].initiative = r % 7 - 2;
 	}
 	show_page(actions_page);
-	reset_encounter(2002);
+	seed_dice(2002);
 	roll_button->do_callback();
 	for (int line = 1; line <= combatant_count; line++)
 		if (turn_order[line - 1] == PICKED_PLAYER)

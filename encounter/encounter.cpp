@@ -29,9 +29,8 @@ static int32_t clamp_to_int32(int64_t value)
 	return (int32_t)std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
 }
 
-void reset_encounter(unsigned seed)
+void reset_encounter()
 {
-	dice.seed(seed);
 	std::fill(std::begin(has_initiative_result), std::end(has_initiative_result), false);
 	std::fill(std::begin(initiative_results), std::end(initiative_results), 0);
 	std::fill(std::begin(roll_offs), std::end(roll_offs), 0);
@@ -39,6 +38,11 @@ void reset_encounter(unsigned seed)
 	combatant_count = 0;
 	encounter_round = 0;
 	turn_record = -1;
+}
+
+void seed_dice(unsigned seed)
+{
+	dice.seed(seed);
 }
 
 int roll_die(int sides)

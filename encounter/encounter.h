@@ -25,8 +25,10 @@ extern int turn_record;
 // The sides of the initiative die.
 constexpr int INITIATIVE_DIE = 20;
 
-// Puts the fight back to before its first "Roll" and seeds the dice.
-void reset_encounter(unsigned seed);
+// Puts the fight back to before its first "Roll": no results, nobody left out.
+void reset_encounter();
+// Seeds the dice, so that the rolls that follow can be told in advance.
+void seed_dice(unsigned seed);
 // A roll of a die with the given number of sides, 1 to sides.
 int roll_die(int sides);
 

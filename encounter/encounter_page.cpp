@@ -180,6 +180,13 @@ void show_encounter()
 	show_picked();
 }
 
+void reset_encounter_page()
+{
+	reset_encounter();
+	picked_combatant = -1;
+	show_encounter();
+}
+
 void roll_encounter()
 {
 	roll_initiative();
@@ -292,5 +299,4 @@ void build_encounter_page()
 	leave_out_button->callback(leave_out_button_cb);
 	leave_out_button->labelsize(8);
 	leave_out_button->shortcut(FL_ALT + 'o');
-	show_encounter();
 }

@@ -140,7 +140,7 @@ void show_sort_and_accept(int index)
 // "Next" and its own initiative taken as damage.
 void fight()
 {
-	reset_encounter(0);
+	seed_dice(0);
 	roll_encounter();
 	draw_window();
 	for (int i = 1; i < combatant_count; i++)

@@ -5,6 +5,7 @@
 
 #include "app/system_page.h"
 #include "editor/edit_page.h"
+#include "encounter/encounter_page.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
@@ -35,6 +36,7 @@ void initialise_defaults()
 	strcpy(roster_file_names[2], "test.xta");
 	remember_roster_as_saved();
 	reset_session_logs();
+	reset_encounter_page();
 	party_file_input->value(roster_file_names[0]);
 	monster_file_input->value(roster_file_names[1]);
 	extras_file_input->value(roster_file_names[2]);

@@ -10,7 +10,9 @@
 #include "encounter/encounter_page.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
+#include "log/unsaved_work.h"
 #include "roster/character_record.h"
+#include "roster/name_menus.h"
 #include "roster/roster_files.h"
 #include "support/program.h"
 #include "support/records.h"
@@ -139,9 +141,7 @@ protected:
 		build_program_once();
 		empty_working_directory();
 		reset_program();
-		reset_encounter(2002);
-		picked_combatant = -1;
-		log_browser->clear();
+		seed_dice(2002);
 		main_tabs->value(actions_page);
 		show_encounter();
 	}
@@ -176,7 +176,6 @@ TEST_F(Encounter, TheOrderGoesByResultThenInitiativeThenRollOff)
 	};
 	for (const SortCase &c : cases) {
 		reset_program();
-		reset_encounter(1);
 		set_up_fight(c.fighters);
 		EXPECT_EQ(text_of(order()), text_of(c.expected)) << c.what;
 	}
@@ -232,7 +231,7 @@ TEST_F(Encounter, RollGivesD20PlusInitiativeWithRollOffsFixedForTheFight)
 	for (int i = 0; i < 7; i++)
 		make_combatant(records[i], ("C" + std::to_string(i)).c_str(), 10, initiatives[i]);
 	make_combatant(13, "Huge", 10, INT32_MAX);
-	reset_encounter(7);
+	seed_dice(7);
 	roll_initiative();
 	for (int i = 0; i < 7; i++) {
 		int die = initiative_results[records[i]] - initiatives[i];
@@ -249,7 +248,7 @@ TEST_F(Encounter, RollGivesD20PlusInitiativeWithRollOffsFixedForTheFight)
 	std::vector<int> first = order();
 	int32_t results[ROSTER_SIZE];
 	memcpy(results, initiative_results, sizeof results);
-	reset_encounter(7);
+	seed_dice(7);
 	roll_initiative();
 	EXPECT_EQ(order(), first) << "the same seed gives the same fight";
 	EXPECT_EQ(0, memcmp(results, initiative_results, sizeof results));
@@ -276,7 +275,7 @@ TEST_F(Encounter, RollGivesD20PlusInitiativeWithRollOffsFixedForTheFight)
 	// Over new fights the roll-offs are drawn again: the tie goes both ways.
 	std::set<std::vector<int>> tie_orders;
 	for (unsigned seed = 1; seed <= 20; seed++) {
-		reset_encounter(seed);
+		seed_dice(seed);
 		roll_initiative();
 		for (int record : {1, 11})
 			set_initiative_result(record, 14);
@@ -442,6 +441,38 @@ TEST_F(Encounter, APlayersDamageReachesTheOpenLogItsFileAndTheSheetShowingThem)
 	EXPECT_EQ(read_file("Bran.log"), "Troll at the bridge\nDam: 12 (Cur: 28)\nDam: -2 (Cur: 30)\n");
 }
 
+TEST_F(Encounter, APlayersDamageWaitsWithTheUnsavedLinesOfALogNotOpenAndTheMarksShowIt)
+{
+	make_combatant(6, "Sefa", 20, 0);
+	make_combatant(16, "Worg", 30, 0);
+	refresh_name_choices();
+	std::ofstream("Sefa.log") << "Old line\n";
+	save_roster_files(ALL_ROSTER_FILES);
+	load_roster_files(ALL_ROSTER_FILES);
+	show_unsaved_marks();
+	ASSERT_NE(quick_save_button->labelcolor(), UNSAVED_LABEL_COLOR) << "the roster starts saved";
+	show_encounter();
+	pick(16);
+	enter(encounter_damage_input, "5");
+	EXPECT_TRUE(roster_file_unsaved(MONSTER_FILE));
+	EXPECT_EQ(quick_save_button->labelcolor(), UNSAVED_LABEL_COLOR) << "\"Qk Save\" shows the monster's damage unsaved";
+	EXPECT_FALSE(log_has_unsaved_lines(6));
+	pick(6);
+	enter(encounter_damage_input, "8");
+	EXPECT_TRUE(log_has_unsaved_lines(6)) << "no log is open: Sefa's line waits in memory";
+	EXPECT_EQ(log_browser->size(), 0);
+
+	open_log(6);
+	EXPECT_EQ(log_lines(), (std::vector<std::string>{"Old line", "Dam: 8 (Cur: 12)"}));
+	EXPECT_EQ(log_save_button->labelcolor(), UNSAVED_LABEL_COLOR);
+	log_save_button->do_callback();
+	EXPECT_EQ(read_file("Sefa.log"), "Old line\nDam: 8 (Cur: 12)\n");
+	EXPECT_FALSE(log_has_unsaved_lines(6));
+	save_roster_files(ALL_ROSTER_FILES);
+	show_unsaved_marks();
+	EXPECT_NE(quick_save_button->labelcolor(), UNSAVED_LABEL_COLOR) << "\"Qk Save\" clears the mark";
+}
+
 TEST_F(Encounter, RestGivesEveryNamedPlayerANewDayAndTouchesNothingElse)
 {
 	for (int r = 0; r < ROSTER_SIZE; r++)
@@ -510,8 +541,7 @@ TEST_F(Encounter, EachLineShowsTheMarkInitiativeNameHitPointsArmourClassAndState
 	make_combatant(0, "Mira@home", 30, 2);
 	show_encounter();
 	EXPECT_STREQ(round_box->label(), "Round 1, turn: Mira@@home") << "an \"@\" of a name shows as itself";
-	reset_encounter(1);
-	show_encounter();
+	reset_encounter_page();
 	EXPECT_STREQ(round_box->label(), "Roll for a new fight");
 }
 
@@ -604,7 +634,8 @@ TEST_F(Encounter, TraceLinesWhileDebugIsOne)
 		{"healing",             [] { enter(encounter_damage_input, "-2"); },      "eDAM: 1 -2 7\n"},
 		{"leave out",           [] { leave_out_button->do_callback(); },          "eOUT: 1 1\n"},
 		{"take back",           [] { leave_out_button->do_callback(); },          "eOUT: 1 0\n"},
-		{"rest",                [] { rest_button->do_callback(); },               "eRST:\n"},
+		{"rest: New Day for each of the ten named players", [] { rest_button->do_callback(); },
+			"eRST:\nDAND:\nDAND:\nDAND:\nDAND:\nDAND:\nDAND:\nDAND:\nDAND:\nDAND:\nDAND:\n"},
 	};
 	for (const TracedStep &step : steps) {
 		SCOPED_TRACE(step.what);
