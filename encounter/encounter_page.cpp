@@ -184,6 +184,7 @@ void reset_encounter_page()
 {
 	reset_encounter();
 	picked_combatant = -1;
+	encounter_damage_input->value("");
 	show_encounter();
 }
 

@@ -24,7 +24,7 @@ extern int picked_combatant;
 
 // Builds the page's widgets inside the current group.
 void build_encounter_page();
-// The page's start-up state: no fight yet, nothing picked.
+// The page's start-up state: no fight yet, nothing picked, nothing typed.
 void reset_encounter_page();
 // Shows the fight as the roster now stands: the list in turn order, the round
 // and whose turn it is, the picked combatant.

@@ -3,6 +3,7 @@
 // monster files, "Roll", two players' own results typed, three rounds of
 // "Next", damage, a combatant down and left out, healing and the party's rest;
 // then "Qk Save" and each log's "Save" hold what the page showed.
+#include "support/files.h"
 #include "support/layout.h"
 #include "support/program_test.h"
 #include "support/records.h"
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -54,11 +54,6 @@ void craft_roster(CharacterRecord roster[ROSTER_SIZE])
 		r.armor_class = c.armor_class;
 		r.initiative = c.initiative;
 	}
-}
-
-void write_image(const std::string &path, const void *data, size_t size)
-{
-	std::ofstream(path, std::ios::binary).write(static_cast<const char *>(data), (std::streamsize)size);
 }
 
 class EncounterFight : public ProgramTest {
@@ -170,8 +165,8 @@ protected:
 	void start_fight()
 	{
 		craft_roster(crafted);
-		write_image(path("test.pty"), &crafted[0], sizeof(CharacterRecord) * PLAYER_COUNT);
-		write_image(path("test.mon"), &crafted[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT);
+		write_file(path("test.pty"), &crafted[0], sizeof(CharacterRecord) * PLAYER_COUNT);
+		write_file(path("test.mon"), &crafted[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT);
 		start();
 		click_main_tab(run, SYSTEM_PAGE);
 		click_box(run, debug_button_box);

@@ -14,6 +14,7 @@
 #include "roster/character_record.h"
 #include "roster/name_menus.h"
 #include "roster/roster_files.h"
+#include "support/files.h"
 #include "support/program.h"
 #include "support/records.h"
 
@@ -21,8 +22,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -30,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const int NONE = INT_MIN;
 
@@ -87,14 +84,6 @@ std::vector<std::string> log_lines()
 	return lines;
 }
 
-std::string read_file(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream content;
-	content << in.rdbuf();
-	return content.str();
-}
-
 // Opens a player's log on the Session Logs page, as a pick in "Load:" does.
 void open_log(int player)
 {
@@ -125,21 +114,12 @@ void enter(Fl_Int_Input *input, const char *text)
 	input->do_callback();
 }
 
-// Removes what the tests left in the program's own working directory, and nowhere else.
-void empty_working_directory()
-{
-	if (fs::current_path() != fs::path(program_directory()))
-		abort();
-	for (const fs::directory_entry &entry : fs::directory_iterator("."))
-		fs::remove_all(entry.path());
-}
-
 class Encounter : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
 		build_program_once();
-		empty_working_directory();
+		empty_directory(program_directory());
 		reset_program();
 		seed_dice(2002);
 		main_tabs->value(actions_page);
@@ -149,7 +129,7 @@ protected:
 	void TearDown() override
 	{
 		debug_flag = 0;
-		empty_working_directory();
+		empty_directory(program_directory());
 	}
 };
 
@@ -446,7 +426,7 @@ TEST_F(Encounter, APlayersDamageWaitsWithTheUnsavedLinesOfALogNotOpenAndTheMarks
 	make_combatant(6, "Sefa", 20, 0);
 	make_combatant(16, "Worg", 30, 0);
 	refresh_name_choices();
-	std::ofstream("Sefa.log") << "Old line\n";
+	write_file("Sefa.log", "Old line\n");
 	save_roster_files(ALL_ROSTER_FILES);
 	load_roster_files(ALL_ROSTER_FILES);
 	show_unsaved_marks();

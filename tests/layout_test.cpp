@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/system_page.h"
 #include "editor/edit_page.h"
+#include "encounter/encounter_page.h"
 #include "log/session_log_page.h"
 #include "spells/spells_page.h"
 #include "support/layout.h"
@@ -27,6 +28,13 @@ TEST(Layout, EveryBoxIsWhereItsWidgetStands)
 	build_program_once();
 	const std::vector<PlacedWidget> placed = {
 		// name                    box                       widget
+		{"roll_button",            roll_button_box,          roll_button},
+		{"next_button",            next_button_box,          next_button},
+		{"rest_button",            rest_button_box,          rest_button},
+		{"combatant_browser",      combatant_browser_box,    combatant_browser},
+		{"initiative_result_input", initiative_result_box,   initiative_result_input},
+		{"encounter_damage_input", encounter_damage_box,     encounter_damage_input},
+		{"leave_out_button",       leave_out_button_box,     leave_out_button},
 		{"player_choice",          player_choice_box,        player_choice},
 		{"monster_choice",         monster_choice_box,       monster_choice},
 		{"accept_button",          accept_button_box,        accept_button},
