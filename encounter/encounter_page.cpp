@@ -2,6 +2,7 @@
 #include "encounter/encounter_page.h"
 
 #include "base/basics.h"
+#include "base/text_style.h"
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter.h"
@@ -250,7 +251,7 @@ void toggle_left_out()
 static Fl_Button *new_button(int x, const char *label, int shortcut)
 {
 	Fl_Button *button = new Fl_Button(x, 29, 38, 20, label);
-	button->labelsize(8);
+	button->labelsize(LABEL_SIZE);
 	if (shortcut)
 		button->shortcut(FL_ALT + shortcut);
 	return button;
@@ -260,8 +261,7 @@ static Fl_Button *new_button(int x, const char *label, int shortcut)
 static Fl_Int_Input *new_number_input(int x, const char *label)
 {
 	Fl_Int_Input *input = new Fl_Int_Input(x, 196, 40, 20, label);
-	input->labelsize(8);
-	input->textsize(9);
+	set_text_style(input);
 	input->when(FL_WHEN_ENTER_KEY_ALWAYS);
 	return input;
 }
@@ -273,14 +273,14 @@ void build_encounter_page()
 	next_button = new_button(44, "Next", 'n');
 	next_button->callback(next_button_cb);
 	round_box = new Fl_Box(85, 29, 190, 20);
-	round_box->labelsize(9);
+	round_box->labelsize(TEXT_SIZE);
 	round_box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
 	rest_button = new_button(279, "Rest", 0);
 	rest_button->callback(rest_button_cb);
 	combatant_header = new Fl_Browser(3, 52, 315, 14);
 	combatant_header->box(FL_FLAT_BOX);
 	combatant_header->color(FL_BACKGROUND_COLOR);
-	combatant_header->textsize(8);
+	combatant_header->textsize(LABEL_SIZE);
 	combatant_header->has_scrollbar(0);
 	combatant_header->column_widths(column_widths);
 	combatant_header->add(column_header);
@@ -289,7 +289,7 @@ void build_encounter_page()
 	combatant_browser->callback(combatant_browser_cb);
 	combatant_browser->type(FL_HOLD_BROWSER);
 	combatant_browser->when(FL_WHEN_CHANGED);
-	combatant_browser->textsize(9);
+	set_text_style(combatant_browser);
 	combatant_browser->has_scrollbar(Fl_Browser_::VERTICAL);
 	combatant_browser->column_widths(column_widths);
 	initiative_result_input = new_number_input(26, "Init:");
@@ -298,6 +298,6 @@ void build_encounter_page()
 	encounter_damage_input->callback(encounter_damage_input_cb);
 	leave_out_button = new Fl_Button(142, 196, 56, 20, "Leave Out");
 	leave_out_button->callback(leave_out_button_cb);
-	leave_out_button->labelsize(8);
+	leave_out_button->labelsize(LABEL_SIZE);
 	leave_out_button->shortcut(FL_ALT + 'o');
 }

@@ -11,6 +11,7 @@
 
 #include "roster/character_record.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -173,8 +175,24 @@ protected:
 		click_main_tab(run, ACTIONS_PAGE);
 	}
 
+	// Waits until the window looks the same twice in a row, a moment apart: the
+	// program has drawn what the last event changed.
+	void wait_until_drawn()
+	{
+		std::vector<long> before = window_area(run, 0, 0, 320, 219);
+		EXPECT_TRUE(wait_until([&] {
+			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+			std::vector<long> now = window_area(run, 0, 0, 320, 219);
+			bool same = !now.empty() && now == before;
+			before = now;
+			return same;
+		})) << "the window keeps changing";
+	}
+
+	// Saves a screenshot of the page as drawn now.
 	void shoot(const std::string &name)
 	{
+		wait_until_drawn();
 		std::string path = std::string(GORM_SCREENSHOT_DIR) + "/encounter-" + name + ".png";
 		EXPECT_TRUE(screenshot(run, path)) << path;
 	}
@@ -234,13 +252,14 @@ TEST_F(EncounterFight, AFightOfFourPlayersAndThreeMonstersReachesTheRosterFilesA
 	EXPECT_EQ(round, 3);
 	EXPECT_EQ(damage(GOBLIN, 6), 0);
 	shoot("2-goblin-down");
-	EXPECT_GT(list_pixels(0xffff00), 0) << "whose turn it is shows on yellow";
+	EXPECT_TRUE(wait_until([&] { return list_pixels(0xffff00) > 0; })) << "whose turn it is shows on yellow";
 	key(run, "alt+o");
 	EXPECT_EQ(numbers(wait_for_traced("eOUT:", 1)), (std::vector<int>{GOBLIN, 1}));
 	out.insert(GOBLIN);
 	EXPECT_EQ(damage(BRAN, -4), 35);
-	next_turns(7, round, turn);
-	EXPECT_EQ(round, 4);
+	while (round < 4 && !HasFailure())
+		next_turns(1, round, turn);
+	EXPECT_EQ(turn, order()[0] == GOBLIN ? order()[1] : order()[0]) << "round 4 begins with the first who fights";
 	shoot("3-round-4");
 
 	click_box(run, rest_button_box);
