@@ -135,10 +135,13 @@ static void set_active(Fl_Widget *widget, bool active)
 // it short (measured in bold, as whose turn it is shows).
 static void show_cut_name()
 {
-	std::string name = picked_combatant == -1 ? "" : name_column(picked_combatant);
+	combatant_browser->copy_tooltip(nullptr);
+	if (picked_combatant == -1)
+		return;
+	std::string name = name_column(picked_combatant);
 	fl_font(combatant_browser->textfont() | FL_BOLD, combatant_browser->textsize());
-	bool cut = fl_width(name.c_str()) > column_widths[NAME_COLUMN] - COLUMN_MARGIN;
-	combatant_browser->copy_tooltip(cut ? name.c_str() : nullptr);
+	if (fl_width(name.c_str()) > column_widths[NAME_COLUMN] - COLUMN_MARGIN)
+		combatant_browser->copy_tooltip(name.c_str());
 }
 
 // Shows the picked combatant's result in "Init:" and opens the inputs that act on it.
