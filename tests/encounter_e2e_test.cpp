@@ -252,12 +252,13 @@ TEST_F(EncounterFight, AFightOfFourPlayersAndThreeMonstersReachesTheRosterFilesA
 	EXPECT_EQ(round, 3);
 	EXPECT_EQ(damage(GOBLIN, 6), 0);
 	shoot("2-goblin-down");
-	EXPECT_TRUE(wait_until([&] { return list_pixels(0xffff00) > 0; })) << "whose turn it is shows on yellow";
+	if (turn != GOBLIN) // the picked line shows the colour of the pick instead
+		EXPECT_TRUE(wait_until([&] { return list_pixels(0xffff00) > 0; })) << "whose turn it is shows on yellow";
 	key(run, "alt+o");
 	EXPECT_EQ(numbers(wait_for_traced("eOUT:", 1)), (std::vector<int>{GOBLIN, 1}));
 	out.insert(GOBLIN);
 	EXPECT_EQ(damage(BRAN, -4), 35);
-	while (round < 4 && !HasFailure())
+	for (int presses = 0; round < 4 && presses < 14; presses++)
 		next_turns(1, round, turn);
 	EXPECT_EQ(turn, order()[0] == GOBLIN ? order()[1] : order()[0]) << "round 4 begins with the first who fights";
 	shoot("3-round-4");
