@@ -142,7 +142,7 @@ void fight()
 {
 	seed_dice(0);
 	roll_encounter();
-	draw_window();
+	draw_page(actions_page);
 	for (int i = 1; i < combatant_count; i++)
 		require(!acts_before(turn_order[i], turn_order[i - 1]), "the turn order is sorted at " + std::to_string(i));
 	for (int i = 0; i < combatant_count; i++) {
@@ -154,7 +154,7 @@ void fight()
 		require(roster[record].hits_cur == expected, "record " + std::to_string(record) + " takes its damage");
 	}
 	show_encounter();
-	draw_window();
+	draw_page(actions_page);
 }
 
 // Opens the log of every player the image reaches and saves it.
