@@ -342,7 +342,7 @@ bool same_entry(const Snapshot &a, const Snapshot &b)
 
 class HostileFolder : public ProgramTest, public ::testing::WithParamInterface<HostileCase> {
 protected:
-	std::string campaign, outside, control, home;
+	std::string campaign, outside, control, home, shim;
 	std::map<std::string, Snapshot> before_outside, before_campaign;
 	std::string expected_stderr;
 	int barriers = 0;
@@ -363,6 +363,10 @@ protected:
 		write_regular(directory + "/outside", "bytes outside the folder\n", 0666);
 		write_regular(outside + "/p", crafted_side(0), 0666);
 		write_regular(control, "", 0644);
+		// The fault library, where the ordinary user may read it: the build tree may
+		// lie in a folder that only root may enter, such as root's home.
+		shim = home + "/libgorm_fault_shim.so";
+		write_regular(shim, read_file(GORM_FAULT_SHIM), 0644);
 	}
 
 	void TearDown() override
@@ -426,7 +430,7 @@ protected:
 	void start_in_campaign()
 	{
 		const HostileCase &c = GetParam();
-		std::vector<std::string> command = {"LD_PRELOAD=" GORM_FAULT_SHIM, "GORM_FAULT_CONTROL=" + control,
+		std::vector<std::string> command = {"LD_PRELOAD=" + shim, "GORM_FAULT_CONTROL=" + control,
 			preload_sanitizer_options()};
 		if (c.as_nobody) {
 			// The toolkit's fonts keep their cache in a home of the user's own.
