@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "base/safe_save.h"
 #include "editor/character_sheet.h"
+#include "log/log_lines.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
 #include "roster/startup_defaults.h"
@@ -16,7 +17,7 @@
 // empty sheet. The logs themselves start afresh in initialise_defaults.
 static void clear_pages()
 {
-	log_browser->clear();
+	clear_whole_lines();
 	log_line_input->value("");
 	damage_counter->value(0);
 	clear_character_sheet();
