@@ -342,7 +342,7 @@ bool same_entry(const Snapshot &a, const Snapshot &b)
 
 class HostileFolder : public ProgramTest, public ::testing::WithParamInterface<HostileCase> {
 protected:
-	std::string campaign, outside, control, home, shim;
+	std::string campaign, outside, control, home, shim, program;
 	std::map<std::string, Snapshot> before_outside, before_campaign;
 	std::string expected_stderr;
 	int barriers = 0;
@@ -363,10 +363,12 @@ protected:
 		write_regular(directory + "/outside", "bytes outside the folder\n", 0666);
 		write_regular(outside + "/p", crafted_side(0), 0666);
 		write_regular(control, "", 0644);
-		// The fault library, where the ordinary user may read it: the build tree may
-		// lie in a folder that only root may enter, such as root's home.
+		// The program and the fault library, where the ordinary user may reach them:
+		// the build tree may lie in a folder that only root may enter, such as root's home.
 		shim = home + "/libgorm_fault_shim.so";
 		write_regular(shim, read_file(GORM_FAULT_SHIM), 0644);
+		program = home + "/gorm";
+		write_regular(program, read_file(GORM_BINARY), 0755);
 	}
 
 	void TearDown() override
@@ -438,7 +440,7 @@ protected:
 			command.push_back("XDG_CACHE_HOME=" + home);
 			command.insert(command.end(), std::begin(AS_NOBODY), std::end(AS_NOBODY));
 		}
-		command.push_back(GORM_BINARY);
+		command.push_back(program);
 		run = start_program(display, campaign, command, "/usr/bin/env");
 		ASSERT_TRUE(wait_for_window(run)) << read_file(run.stderr_path);
 	}
