@@ -6,7 +6,7 @@
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter.h"
-#include "log/session_log.h"
+#include "log/unsaved_work.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

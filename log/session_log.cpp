@@ -12,6 +12,7 @@
 #include "log/log_lines.h"
 #include "log/log_loading.h"
 #include "log/session_log_page.h"
+#include "log/unsaved_work.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -43,9 +43,6 @@ void save_log();
 void add_log_line(int player, const char *line);
 // What "New Day" does, for any player: the "New Day" line and every used count 0.
 void log_new_day_for(int player);
-// Shows on "Qk Save", on "Save" and on the entries of "Load:" what is not saved
-// yet; called after anything that may have changed the roster or a log.
-void show_unsaved_marks();
 
 // The whole bytes of line n (from 1) of the open log, of which the browser may show only the beginning.
 std::string log_line(int n);
