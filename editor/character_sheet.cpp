@@ -227,3 +227,23 @@ void clear_character_sheet()
 	}
 	set_editing(false);
 }
+
+// True while the sheet is editing the record.
+static bool sheet_edits(int record)
+{
+	return accept_button->active() && current_character == record;
+}
+
+void show_edited_hits(int record)
+{
+	if (sheet_edits(record))
+		show_number(hits_cur_input, roster[record].hits_cur);
+}
+
+void show_rested_spells(int record)
+{
+	if (!sheet_edits(record))
+		return;
+	for (int r = 0; r < SPELL_ROWS; r++)
+		show_number(spell_used_inputs[r], 0);
+}

@@ -25,6 +25,13 @@ void show_character(int index);
 void accept_character();
 // Empties the sheet's record fields and unlocks the name menus.
 void clear_character_sheet();
+// Shows the record's current hit points on the sheet while the sheet edits it,
+// so that a later "Accept" there keeps what changed them meanwhile.
+void show_edited_hits(int record);
+// Shows every used count as 0 on the sheet while the sheet edits the record,
+// so that a later "Accept" there keeps a "New Day". The order of the sheet's
+// rows does not matter: every row is 0.
+void show_rested_spells(int record);
 
 // The colour of a spell row of the given stored level.
 Fl_Color spell_row_color(uint8_t level);

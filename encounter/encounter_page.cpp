@@ -4,7 +4,6 @@
 #include "base/basics.h"
 #include "base/text_style.h"
 #include "editor/character_sheet.h"
-#include "editor/edit_page.h"
 #include "encounter/encounter.h"
 #include "log/unsaved_work.h"
 
@@ -236,8 +235,7 @@ void enter_damage()
 		return;
 	apply_damage(picked_combatant, text_to_int32(text));
 	encounter_damage_input->value("");
-	if (accept_button->active() && current_character == picked_combatant)
-		show_number(hits_cur_input, roster[picked_combatant].hits_cur);
+	show_edited_hits(picked_combatant);
 	show_unsaved_marks();
 	show_encounter();
 }

@@ -7,7 +7,6 @@
 #include "base/basics.h"
 #include "base/safe_save.h"
 #include "editor/character_sheet.h"
-#include "editor/edit_page.h"
 #include "log/clock.h"
 #include "log/log_lines.h"
 #include "log/log_loading.h"
@@ -70,31 +69,6 @@ static std::string log_file_of_name(int player)
 {
 	std::string name = field_text(roster[player].name, sizeof roster[player].name);
 	return is_usable_log_name(name) ? name + ".log" : "";
-}
-
-// True while the Edit page's sheet is editing the record.
-static bool sheet_edits(int record)
-{
-	return accept_button->active() && current_character == record;
-}
-
-// Shows the record's new current hit points on the sheet while the sheet edits it,
-// so that a later "Accept" there keeps the logged damage.
-static void show_logged_hits(int record)
-{
-	if (sheet_edits(record))
-		show_number(hits_cur_input, roster[record].hits_cur);
-}
-
-// Shows every used count as 0 on the sheet while the sheet edits the record,
-// so that a later "Accept" there keeps the "New Day". The order of the sheet's
-// rows does not matter: every row is 0.
-static void show_rested_spells(int record)
-{
-	if (!sheet_edits(record))
-		return;
-	for (int r = 0; r < SPELL_ROWS; r++)
-		show_number(spell_used_inputs[r], 0);
 }
 
 // Reads a log file into the browser block by block, each text line one browser
@@ -321,7 +295,7 @@ void log_accept()
 		record.hits_cur = (int32_t)((int64_t)record.hits_cur - whole_damage(damage));
 		snprintf(text_buffer, sizeof text_buffer, "Dam: %.0f (Cur: %d)", damage, record.hits_cur);
 		append_line(log_character, text_buffer, strlen(text_buffer));
-		show_logged_hits(log_character);
+		show_edited_hits(log_character);
 	}
 	log_line_input->value("");
 	damage_counter->value(0);
