@@ -22,15 +22,15 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
-#include <benchmark/benchmark.h>
-#include <functional>
-#include <chrono>
 #include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>

@@ -1,7 +1,6 @@
 // The widgets of the "Actions" page and the operations behind them.
 #include "encounter/encounter_page.h"
 
-#include "base/basics.h"
 #include "base/text_style.h"
 #include "editor/character_sheet.h"
 #include "encounter/encounter.h"

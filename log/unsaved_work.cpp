@@ -3,10 +3,10 @@
 #include "log/unsaved_work.h"
 
 #include "base/safe_save.h"
-#include "roster/name_menus.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
+#include "roster/name_menus.h"
 #include "roster/roster_files.h"
 
 #include <cstdio>
