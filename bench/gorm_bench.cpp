@@ -22,7 +22,6 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -117,12 +116,6 @@ static void plain_safe_write(const std::string &bytes)
 struct SaveTimes {
 	double gorm[LOG_SIZE_COUNT], plain[LOG_SIZE_COUNT];
 };
-
-static double median(std::vector<double> values)
-{
-	std::sort(values.begin(), values.end());
-	return values[values.size() / 2];
-}
 
 static double milliseconds_of(const std::function<void()> &action)
 {

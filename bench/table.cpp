@@ -1,6 +1,7 @@
 // Rows of the benchmark table, in fixed-width columns.
 #include "bench/table.h"
 
+#include <algorithm>
 #include <cstdio>
 
 // Column widths: figure, Gorm, reference, ratio, aim, verdict.
@@ -52,4 +53,13 @@ void print_limit_row(const char *figure, double value, const char *unit, double 
 	snprintf(aim_text, sizeof aim_text, "< %s", format_figure(limit_figure, sizeof limit_figure, limit, unit));
 	printf(ROW_FORMAT, figure, format_figure(value_text, sizeof value_text, value, unit), "", "", aim_text,
 		value < limit ? "met" : "MISS");
+}
+
+double median(std::vector<double> values)
+{
+	if (values.empty())
+		return -1;
+	std::sort(values.begin(), values.end());
+	size_t n = values.size();
+	return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }

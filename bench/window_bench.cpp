@@ -18,7 +18,6 @@
 #include <FL/fl_draw.H>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -54,15 +53,6 @@ static Display *display;
 static double milliseconds(Clock::duration duration)
 {
 	return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-static double median(std::vector<double> values)
-{
-	if (values.empty())
-		return -1;
-	std::sort(values.begin(), values.end());
-	size_t n = values.size();
-	return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Starts a program in directory, its output thrown away, with preload (if any)
