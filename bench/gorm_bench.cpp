@@ -49,6 +49,7 @@ static std::string log_file(int size_index)
 	return "Player-" + std::to_string(size_index) + ".log";
 }
 
+// The index in LOG_SIZES of a log length; 0 for a length not among them.
 static int size_index(int lines)
 {
 	for (int k = 0; k < LOG_SIZE_COUNT; k++)
@@ -117,6 +118,7 @@ struct SaveTimes {
 	double gorm[LOG_SIZE_COUNT], plain[LOG_SIZE_COUNT];
 };
 
+// How long an action takes, in milliseconds of the wall clock.
 static double milliseconds_of(const std::function<void()> &action)
 {
 	auto start = std::chrono::steady_clock::now();
@@ -124,6 +126,7 @@ static double milliseconds_of(const std::function<void()> &action)
 	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Times the saves of each log size against the plain safe write of its bytes.
 static SaveTimes time_saves()
 {
 	SaveTimes times;
@@ -164,11 +167,13 @@ static void accept_on_log(benchmark::State &state, bool drawn)
 	draw_window();
 }
 
+// "Accept" on a log, the callback alone.
 static void log_accept(benchmark::State &state)
 {
 	accept_on_log(state, false);
 }
 
+// "Accept" on a log until the window shows it.
 static void log_accept_drawn(benchmark::State &state)
 {
 	accept_on_log(state, true);
@@ -203,6 +208,7 @@ static void spell_search_keystroke(benchmark::State &state)
 	}
 }
 
+// "Qk Save" of the roster's three files, drawn.
 static void quick_save(benchmark::State &state)
 {
 	show_page(system_page);
@@ -339,13 +345,14 @@ static void encounter_damage(benchmark::State &state)
 	});
 }
 
-// The encounter page's rows: registered, and printed from the report.
+// Registers the encounter page's rows.
 static void register_encounter_rows()
 {
 	register_timed("encounter_resort", encounter_resort);
 	register_timed("encounter_damage", encounter_damage);
 }
 
+// Prints the encounter page's rows from the report.
 static void print_encounter_rows(const std::string &report)
 {
 	print_limit_row("encounter of 20: a typed result re-sorts", median_milliseconds(report, "encounter_resort"), "ms", 1);

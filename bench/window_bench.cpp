@@ -50,6 +50,7 @@ constexpr int SESSION_LOGS_TAB = 4;
 
 static Display *display;
 
+// A duration in milliseconds.
 static double milliseconds(Clock::duration duration)
 {
 	return std::chrono::duration<double, std::milli>(duration).count();
@@ -87,6 +88,7 @@ static void xdotool(const std::vector<std::string> &arguments)
 	waitpid(pid, nullptr, 0);
 }
 
+// Clicks the first button at x, y of a window.
 static void click_in(Window window, int x, int y)
 {
 	xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click", "1"});
@@ -143,6 +145,7 @@ static std::vector<unsigned long> pixels(Window window, int x, int y, int w, int
 	return result;
 }
 
+// True when every pixel of an image has the colour of the first: nothing drawn yet.
 static bool all_one_colour(const std::vector<unsigned long> &image)
 {
 	return image.empty() || std::all_of(image.begin(), image.end(), [&](unsigned long p) { return p == image[0]; });
@@ -294,6 +297,7 @@ struct PickTimes {
 	double first_repaint = -1, lines_drawn = -1;
 };
 
+// Times a first pick in "Load:" on a freshly started program.
 static PickTimes first_pick(pid_t pid, Window window)
 {
 	PickTimes times;
