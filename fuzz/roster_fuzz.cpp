@@ -52,11 +52,6 @@ std::string bytes_of(const void *data, size_t size)
 	return std::string(static_cast<const char *>(data), size);
 }
 
-std::string file_name(int kind)
-{
-	return field_text(roster_file_names[kind - 1], FILE_NAME_SIZE);
-}
-
 // True when a name is a plain file name of the working directory, the only
 // names the program loads and saves.
 bool names_a_file(const std::string &name)
@@ -67,7 +62,7 @@ bool names_a_file(const std::string &name)
 // The file that a save of kind wrote holds what memory holds.
 void require_saved(int kind)
 {
-	std::string name = file_name(kind);
+	std::string name = roster_file_name(kind);
 	if (!names_a_file(name))
 		return;
 	struct stat status;
@@ -83,16 +78,11 @@ void load_image(int kind, const uint8_t *image, size_t size)
 	Region region = region_of(kind);
 	std::string expected = bytes_of(region.memory, region.size);
 	expected.replace(0, std::min(size, region.size), bytes_of(image, std::min(size, region.size)));
-	require(write_file(file_name(kind), image, size), "the fixture " + file_name(kind) + " is written");
+	require(write_file(roster_file_name(kind), image, size), "the fixture " + roster_file_name(kind) + " is written");
 	load_roster_files(kind);
 	require(bytes_of(region.memory, region.size) == expected, "the load replaces exactly the bytes of the file");
-	if (kind != EXTRAS_FILE) {
-		save_roster_files(kind);
-		require_saved(kind);
-		return;
-	}
-	save_roster_files(EXTRAS_FILE);
-	require_saved(EXTRAS_FILE);
+	save_roster_files(kind);
+	require_saved(kind);
 }
 
 // "Accept" of the sheet as shown stores the record's own image.
@@ -172,7 +162,8 @@ void open_and_save_logs(int records)
 // save lands in a file of its own.
 bool names_are_distinct()
 {
-	std::string party = file_name(PARTY_FILE), monsters = file_name(MONSTER_FILE), extras = file_name(EXTRAS_FILE);
+	std::string party = roster_file_name(PARTY_FILE), monsters = roster_file_name(MONSTER_FILE);
+	std::string extras = roster_file_name(EXTRAS_FILE);
 	return names_a_file(party) && names_a_file(monsters) && names_a_file(extras)
 		&& party != monsters && party != extras && monsters != extras;
 }
