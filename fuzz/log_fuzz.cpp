@@ -56,6 +56,7 @@ std::string file_of(const std::vector<std::string> &lines)
 	return file;
 }
 
+// Saves the open log and requires that the file holds the browser's lines.
 void save_and_require_the_browsers_lines()
 {
 	save_log();
@@ -74,6 +75,7 @@ struct Settings {
 // than any line a window can draw in one piece.
 const size_t LONG_TYPED_BYTES = 300000;
 
+// The settings from the input's bytes, for a log of that many lines.
 Settings settings_from(const uint8_t *data, size_t size, int lines)
 {
 	Settings settings{0, "", 0};
@@ -95,6 +97,7 @@ void type_line(const std::string &text)
 	log_line_input->value(text.data(), (int)text.size());
 }
 
+// Picks an action in "Action:" and runs it.
 void pick_action(Action action)
 {
 	action_choice->value(action);

@@ -38,6 +38,7 @@ struct Region {
 	int first_record;
 };
 
+// The region of a roster file kind (1-3).
 Region region_of(int kind)
 {
 	switch (kind) {
@@ -47,6 +48,7 @@ Region region_of(int kind)
 	}
 }
 
+// Bytes of memory as a string, for comparing with a file.
 std::string bytes_of(const void *data, size_t size)
 {
 	return std::string(static_cast<const char *>(data), size);
@@ -116,6 +118,7 @@ void require_sorted(const CharacterRecord &before, const CharacterRecord &after)
 	}
 }
 
+// "Sort List" on the shown record and "Accept" leave its named rows in level order.
 void show_sort_and_accept(int index)
 {
 	CharacterRecord before = roster[index];

@@ -2,8 +2,8 @@
 // fail the way a disk can: every write failing, writes coming back short, the
 // disk filling up halfway, the flush failing, the process killed at its first
 // write or just before the rename that would put the new file in place, and a
-// read failing part-way through a file. It reads what to do from a control file at every open, so a
-// test can switch faults on and off while the program runs:
+// read failing part-way through a file. It reads what to do from a control file
+// at every open, so a test can switch faults on and off while the program runs:
 //   GORM_FAULT_CONTROL=<path>, the file holding "<fault> <part of a file name>".
 // A save fault touches only files opened for writing whose path holds that part,
 // a read fault only files opened for reading.
@@ -114,11 +114,13 @@ int remember(int fd, Fault fault)
 	return fd;
 }
 
+// The fault of an open descriptor; none for one the shim does not know.
 Fault fault_of(int fd)
 {
 	return fd >= 0 && fd < MAX_FD ? fd_faults[fd] : NO_FAULT;
 }
 
+// The C library's own function of that name, which the shim's stands in front of.
 template <typename Function>
 Function next(const char *name)
 {
