@@ -1105,8 +1105,11 @@ TEST_F(SessionLog, ALongLogShowsItIsLoadingAndTakesNoInputUntilItIsWhole)
 		EXPECT_FALSE(look.window_active) << "no widget takes input while the log is read";
 		EXPECT_FALSE(look.save_usable) << "nothing half read can be saved";
 		EXPECT_FALSE(look.actions_usable);
-		EXPECT_LT(look.lines, 1000000) << "the lines read so far show";
+		EXPECT_LE(look.lines, 1000000);
 	}
+	// The last paint may come after the last line, before the reading meets the
+	// file's end: only the first shows for certain the lines read so far.
+	EXPECT_LT(loading_looks.front().lines, 1000000) << "the lines read so far show";
 	EXPECT_GT(loading_looks.back().lines, loading_looks.front().lines) << "the lines come in while it reads";
 	EXPECT_TRUE(main_window->active());
 	EXPECT_TRUE(log_save_button->active_r());
