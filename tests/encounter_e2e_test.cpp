@@ -252,8 +252,9 @@ TEST_F(EncounterFight, AFightOfFourPlayersAndThreeMonstersReachesTheRosterFilesA
 	EXPECT_EQ(round, 3);
 	EXPECT_EQ(damage(GOBLIN, 6), 0);
 	shoot("2-goblin-down");
-	if (turn != GOBLIN) // the picked line shows the colour of the pick instead
+	if (turn != GOBLIN) { // the picked line shows the colour of the pick instead
 		EXPECT_TRUE(wait_until([&] { return list_pixels(0xffff00) > 0; })) << "whose turn it is shows on yellow";
+	}
 	key(run, "alt+o");
 	EXPECT_EQ(numbers(wait_for_traced("eOUT:", 1)), (std::vector<int>{GOBLIN, 1}));
 	out.insert(GOBLIN);

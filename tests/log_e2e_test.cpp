@@ -461,8 +461,9 @@ TEST_F(LoggedSession, OddLogsOnTheRealWindowKeepEveryByteAndTheProgramAnswers)
 		SCOPED_TRACE(c.what);
 		fresh_directory_with(party);
 		std::ofstream(path("Hero-4.log"), std::ios::binary).write(c.file.data(), (std::streamsize)c.file.size());
-		if (c.sparse_size)
+		if (c.sparse_size) {
 			ASSERT_EQ(truncate(path("Hero-4.log").c_str(), c.sparse_size), 0);
+		}
 		start_at("2002-03-01 20:15:00");
 		click_main_tab(run, SESSION_LOGS_PAGE);
 		pick_item(run, log_choice_box, 4, 10);
@@ -471,9 +472,10 @@ TEST_F(LoggedSession, OddLogsOnTheRealWindowKeepEveryByteAndTheProgramAnswers)
 			pick_action(run, ACCEPT);
 		}
 		click_box(run, log_save_button_box);
-		if (!c.sparse_size)
+		if (!c.sparse_size) {
 			EXPECT_TRUE(wait_until([&] { return read_file(path("Hero-4.log")) == c.file + "the end\n"; }))
 				<< "saved byte for byte, with the line added";
+		}
 		click_main_tab(run, SYSTEM_PAGE);
 		click_main_tab(run, SESSION_LOGS_PAGE);
 		EXPECT_TRUE(screenshot(run, std::string(GORM_SCREENSHOT_DIR) + "/odd-log-" + std::to_string(number++) + ".png"))
@@ -481,8 +483,9 @@ TEST_F(LoggedSession, OddLogsOnTheRealWindowKeepEveryByteAndTheProgramAnswers)
 		close_window(run);
 		EXPECT_EQ(wait_for_exit(run), 0) << "the program ran to its end";
 		EXPECT_EQ(read_file(run.stderr_path), c.error);
-		if (c.sparse_size)
+		if (c.sparse_size) {
 			EXPECT_EQ(fs_size(path("Hero-4.log")), c.sparse_size) << "no save shortened the log";
+		}
 	}
 }
 
