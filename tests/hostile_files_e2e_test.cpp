@@ -383,12 +383,14 @@ protected:
 		}
 	}
 
+	// Writes a regular file of these bytes and gives it the mode.
 	void write_regular(const std::string &path, const std::string &bytes, mode_t mode)
 	{
 		std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), (std::streamsize)bytes.size());
 		ASSERT_EQ(0, chmod(path.c_str(), mode));
 	}
 
+	// Puts what the fixture names in the campaign folder (a file, a device, a link ...), with its owner.
 	void make_entry(const Fixture &f)
 	{
 		std::string path = campaign + "/" + with_outside(f.name, outside);
@@ -424,11 +426,13 @@ protected:
 		snapshot_tree(outside, {}, tree);
 	}
 
+	// Tells the fault library what to do from the next open on.
 	void set_fault(const std::string &text)
 	{
 		write_regular(control, text, 0644);
 	}
 
+	// Starts the program in the campaign folder under the fault library, as the case's user.
 	void start_in_campaign()
 	{
 		const HostileCase &c = GetParam();
@@ -462,12 +466,14 @@ protected:
 		});
 	}
 
+	// Picks entry index of "Load:" on the Session Logs page.
 	void pick_log(int index)
 	{
 		click_main_tab(run, SESSION_LOGS_PAGE);
 		pick_item(run, log_choice_box, index, 10);
 	}
 
+	// Takes one step of a case on the window.
 	void take(Step step)
 	{
 		switch (step) {

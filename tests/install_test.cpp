@@ -392,6 +392,7 @@ protected:
 		ASSERT_FALSE(deb.empty()) << packing;
 	}
 
+	// One field of the package's control data.
 	static std::string field(const char *name)
 	{
 		return run_command("dpkg-deb -f " + shell_quoted(deb) + " " + name).output;

@@ -111,6 +111,7 @@ protected:
 		ProgramTest::SetUp();
 	}
 
+	// Starts the program in the test's directory with the clock at moment, and waits for its window.
 	void start_at(const std::string &moment)
 	{
 		run = start_program_at(display, directory, moment);
@@ -126,6 +127,7 @@ protected:
 			sizeof(CharacterRecord) * PLAYER_COUNT);
 	}
 
+	// Closes the window and expects the program to end with 0 and nothing on standard error.
 	void close_and_expect_clean_exit()
 	{
 		close_window(run);
@@ -288,6 +290,7 @@ struct SmallDisk {
 		while (filler.write(block.data(), (std::streamsize)block.size()))
 			filler.flush();
 	}
+	// Frees the disk again.
 	void make_room() const
 	{
 		unlink((path + "/filler").c_str());

@@ -62,6 +62,7 @@ protected:
 		reset_program();
 	}
 
+	// Removes every file of the program's working directory, hidden ones too.
 	void empty_program_directory()
 	{
 		ASSERT_EQ(0, system(("rm -rf '" + program_directory() + "'/* '" + program_directory() + "'/.[!.]*").c_str()));

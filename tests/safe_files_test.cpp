@@ -106,6 +106,7 @@ protected:
 		return testing::internal::GetCapturedStderr();
 	}
 
+	// Saves the bytes to file; what the save wrote to standard error, and in saved whether it succeeded.
 	std::string save_telling(bool &saved, const std::string &bytes)
 	{
 		testing::internal::CaptureStderr();

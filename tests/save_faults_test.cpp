@@ -273,6 +273,7 @@ TEST_P(SaveFaults, ThePreviousFileStaysWholeAndTheProgramKeepsItsData)
 // under a fault; 0 when it left none.
 class TemporaryFile : public SaveFaults {
 protected:
+	// The mode of the temporary file a "Qk Save" killed by the fault leaves behind (removed); 0 unless one is left.
 	mode_t mode_left_by(const std::string &fault)
 	{
 		set_fault(fault);

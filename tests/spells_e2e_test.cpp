@@ -99,6 +99,7 @@ protected:
 		return (int)fl_width(text);
 	}
 
+	// The height of a tooltip line on the program's display, which measuring a tab opens.
 	int tip_line_height()
 	{
 		tab_center_x(run, main_tab_labels, 0);
@@ -112,6 +113,7 @@ protected:
 		return wait_until([&] { return find_popup(run, popup.x, popup.y, popup.w, popup.h) && condition(popup); });
 	}
 
+	// Saves a screenshot of the whole screen as spells-<name>.png; its path.
 	std::string screen_shot(const char *name)
 	{
 		std::string path = std::string(GORM_SCREENSHOT_DIR) + "/spells-" + name + ".png";

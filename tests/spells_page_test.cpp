@@ -131,6 +131,7 @@ protected:
 		main_tabs->value(edit_page);
 	}
 
+	// Picks a class in "Class:" with "Max Spell Lvl:" at counter.
 	void pick_class(int index, double counter)
 	{
 		max_spell_level_counter->value(counter);
@@ -138,6 +139,7 @@ protected:
 		class_choice->do_callback();
 	}
 
+	// Picks a domain in "Domain:" with "Max Spell Lvl:" at counter.
 	void pick_domain(int index, double counter)
 	{
 		max_spell_level_counter->value(counter);
@@ -145,6 +147,7 @@ protected:
 		domain_choice->do_callback();
 	}
 
+	// Sets the "Name:" text as typing it does.
 	void type(const char *text)
 	{
 		spell_search_input->value(text);

@@ -85,6 +85,7 @@ protected:
 		key(run, "BackSpace");
 	}
 
+	// Waits for the trace of a name search for text.
 	bool wait_for_search(const std::string &text)
 	{
 		return wait_for_output(run, "dASN: " + text + "\n");
