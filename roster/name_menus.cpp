@@ -1,5 +1,6 @@
 // The three name menus: exactly ten entries each, one per record, each showing
-// its name exactly as typed, whatever characters it holds.
+// its name exactly as typed, whatever characters it holds; and the mark of an
+// entry of "Load:" whose log is not saved.
 #include "roster/name_menus.h"
 
 #include "roster/character_record.h"

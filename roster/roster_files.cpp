@@ -1,5 +1,6 @@
-// Loading and saving the roster files; every save replaces the old file only once
-// the new image is whole on disk.
+// Loading and saving the roster files, and what each held when last loaded or
+// saved; only plain file names of the working directory are used, and every save
+// replaces the old file only once the new image is whole on disk.
 #include "roster/roster_files.h"
 
 #include "base/safe_save.h"
