@@ -6,7 +6,6 @@
 #include "log/session_log.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 #include <random>
 #include <string>
@@ -183,8 +182,7 @@ void apply_damage(int record, int32_t amount)
 	trace("eDAM: %d %d %d\n", record, amount, target.hits_cur);
 	if (record >= PLAYER_COUNT)
 		return;
-	snprintf(text_buffer, sizeof text_buffer, "Dam: %.0f (Cur: %d)", (double)amount, target.hits_cur);
-	add_log_line(record, text_buffer);
+	add_log_line(record, damage_line(amount, target.hits_cur));
 }
 
 void rest_party()

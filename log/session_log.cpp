@@ -283,6 +283,12 @@ static std::vector<std::string> typed_lines()
 	return lines;
 }
 
+const char *damage_line(double damage, int32_t hits_cur)
+{
+	snprintf(text_buffer, sizeof text_buffer, "Dam: %.0f (Cur: %d)", damage, hits_cur);
+	return text_buffer;
+}
+
 void log_accept()
 {
 	trace("DASA:\n");
@@ -293,8 +299,8 @@ void log_accept()
 	if (damage != 0 && is_player(log_character)) {
 		CharacterRecord &record = roster[log_character];
 		record.hits_cur = (int32_t)((int64_t)record.hits_cur - whole_damage(damage));
-		snprintf(text_buffer, sizeof text_buffer, "Dam: %.0f (Cur: %d)", damage, record.hits_cur);
-		append_line(log_character, text_buffer, strlen(text_buffer));
+		const char *line = damage_line(damage, record.hits_cur);
+		append_line(log_character, line, strlen(line));
 		show_edited_hits(log_character);
 	}
 	log_line_input->value("");

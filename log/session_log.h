@@ -5,6 +5,7 @@
 #include "roster/character_record.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The file the open log is saved to, the player's name and ".log"; empty while
@@ -23,6 +24,9 @@ static_assert(MAX_LOG_BYTES >> 20 == 512, "the README and the message give the b
 void choose_log();
 // Runs the action picked in "Action:".
 void run_log_action();
+// Composes the damage line of a log in text_buffer: the damage whole, then the
+// current hit points it left.
+const char *damage_line(double damage, int32_t hits_cur);
 // Adds the typed line and the damage line, and takes the damage off the player's current hit points.
 void log_accept();
 // Replaces the current line by the typed text.
