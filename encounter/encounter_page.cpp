@@ -208,7 +208,6 @@ void next_encounter_turn()
 void rest_encounter_party()
 {
 	rest_party();
-	show_unsaved_marks();
 	show_encounter();
 }
 
