@@ -63,6 +63,7 @@ void pick_choice_item(const ProgramRun &run, int x, int y, int w, int h, int ind
 // tooltip; false when none is.
 bool find_popup(const ProgramRun &run, int &x, int &y, int &w, int &h);
 
+// The title of the program's window; empty when it cannot be read.
 std::string window_title(const ProgramRun &run);
 // Saves a screenshot of the window to path (PNG).
 bool screenshot(const ProgramRun &run, const std::string &path);

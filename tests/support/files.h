@@ -10,7 +10,9 @@
 std::string read_file(const std::string &path);
 // Writes bytes to a file, replacing it; false when they could not all be written.
 bool write_file(const std::string &path, const void *data, size_t size);
+// The same for bytes held in a string.
 bool write_file(const std::string &path, const std::string &bytes);
+// True when something, a file or anything else, stands at path (a link is followed).
 bool file_exists(const std::string &path);
 // Every file under a directory with its bytes, by its path below it; directories map to "<dir>".
 std::map<std::string, std::string> directory_contents(const std::string &directory = ".");
