@@ -127,6 +127,16 @@ protected:
 			sizeof(CharacterRecord) * PLAYER_COUNT);
 	}
 
+	// Opens Aria's log and logs the goblin ambush at the ford with 5 damage by "Accept".
+	void log_the_ambush_for_aria()
+	{
+		click_main_tab(run, SESSION_LOGS_PAGE);
+		pick_item(run, log_choice_box, 3, 10);
+		type_log_line(run, "Goblin ambush at the ford");
+		step_damage(run, 5);
+		pick_action(run, ACCEPT);
+	}
+
 	// Closes the window and expects the program to end with 0 and nothing on standard error.
 	void close_and_expect_clean_exit()
 	{
@@ -168,11 +178,7 @@ TEST_F(LoggedSession, ASessionReachesTheLogFileAndQuickSaveCarriesItIntoTheParty
 	fresh_directory_with(party);
 	start_at("2002-03-01 20:15:00");
 
-	click_main_tab(run, SESSION_LOGS_PAGE);
-	pick_item(run, log_choice_box, 3, 10);
-	type_log_line(run, "Goblin ambush at the ford");
-	step_damage(run, 5);
-	pick_action(run, ACCEPT);
+	log_the_ambush_for_aria();
 	pick_action(run, NEW_SESSION);
 	pick_action(run, NEW_DAY);
 	click(run, log_save_button_box.x + 25, log_save_button_box.y + 10);
@@ -228,11 +234,7 @@ TEST_F(LoggedSession, EachPlayersLinesWaitForTheirSaveAndEachSaveWritesOnlyItsOw
 	fresh_directory_with(party);
 	start_at("2002-03-01 20:15:00");
 
-	click_main_tab(run, SESSION_LOGS_PAGE);
-	pick_item(run, log_choice_box, 3, 10);
-	type_log_line(run, "Goblin ambush at the ford");
-	step_damage(run, 5);
-	pick_action(run, ACCEPT);
+	log_the_ambush_for_aria();
 	type_log_line(run, "half typed for Aria");
 	pick_item(run, log_choice_box, 5, 10);
 	type_log_line(run, "Hero five keeps watch");
