@@ -26,6 +26,9 @@ void build_program_once()
 	static char name[] = "gorm";
 	static char *arguments[] = {name, nullptr};
 	open_main_window(1, arguments);
+	// Drawing waits for the window's first exposure, which a busy shared X
+	// server may send late: tests that read what a draw decided wait for it.
+	main_window->wait_for_expose();
 	Fl::check();
 }
 
