@@ -477,9 +477,9 @@ protected:
 	void take(Step step)
 	{
 		switch (step) {
-		case LOAD_PARTY: click_main_tab(run, SYSTEM_PAGE); click(run, 190, 49); break;
-		case LOAD_MONSTERS: click_main_tab(run, SYSTEM_PAGE); click(run, 190, 72); break;
-		case LOAD_EXTRAS: click_main_tab(run, SYSTEM_PAGE); click(run, 190, 96); break;
+		case LOAD_PARTY: click_main_tab(run, SYSTEM_PAGE); click_box(run, load_party_button_box); break;
+		case LOAD_MONSTERS: click_main_tab(run, SYSTEM_PAGE); click_box(run, load_monsters_button_box); break;
+		case LOAD_EXTRAS: click_main_tab(run, SYSTEM_PAGE); click_box(run, load_extras_button_box); break;
 		case QUICK_SAVE: click_main_tab(run, SYSTEM_PAGE); click_box(run, quick_save_button_box); break;
 		case OPEN_LOG: pick_log(0); break;
 		case REOPEN_LOG: pick_log(1); pick_log(0); break;

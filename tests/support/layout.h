@@ -34,6 +34,7 @@ const Box initiative_input_box      = {286, 102, 25,  20};
 // System page
 const Box load_party_button_box     = {165, 39,  51,  20};
 const Box load_monsters_button_box  = {165, 62,  51,  20};
+const Box load_extras_button_box    = {165, 86,  51,  20};
 const Box quick_save_button_box     = {256, 42,  51,  20};
 const Box debug_button_box          = {66,  110, 21,  21};
 const Box max_spell_level_box       = {69,  133, 45,  18};
