@@ -4,7 +4,6 @@
 #include "app/app.h"
 #include "base/safe_save.h"
 #include "editor/character_sheet.h"
-#include "log/log_lines.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
 #include "roster/startup_defaults.h"
@@ -13,11 +12,10 @@
 
 #include <cstring>
 
-// What the pages show before anything is picked: no log lines, no spell list, an
-// empty sheet. The logs themselves start afresh in initialise_defaults.
+// What the pages show before anything is picked: no spell list, an empty sheet.
+// The logs and their lines start afresh in initialise_defaults.
 static void clear_pages()
 {
-	clear_whole_lines();
 	log_line_input->value("");
 	damage_counter->value(0);
 	clear_character_sheet();
