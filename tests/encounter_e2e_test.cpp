@@ -299,7 +299,9 @@ TEST_F(EncounterFight, AFightOfFourPlayersAndThreeMonstersReachesTheRosterFilesA
 		{TOMAS, "New Day\n"},
 	};
 	click_main_tab(run, SESSION_LOGS_PAGE);
-	for (const auto &[player, content] : logs) {
+	for (const auto &entry : logs) {
+		const int player = entry.first;
+		const std::string &content = entry.second;
 		pick_item(run, log_choice_box, player, PLAYER_COUNT);
 		click_box(run, log_save_button_box);
 		std::string file = path(std::string(crafted[player].name) + ".log");
