@@ -1,5 +1,6 @@
 // The main window's pointer, the debug switch, the trace and the shared text buffer.
 #include "base/basics.h"
+#include "base/ui_scale.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,6 +8,7 @@
 Fl_Window *main_window = nullptr;
 int debug_flag = 0;
 char text_buffer[TEXT_BUFFER_SIZE];
+double ui_scale = 1;
 
 void set_debug(int value)
 {
