@@ -378,6 +378,7 @@ TEST(SpellTables, EveryMappedColumnAgreesWithTheFactsButTheDeliberateOnes)
 // ---- Effects against the first printing ----
 
 const char *effects_facts_path = GORM_SOURCE_DIR "/tests/data/spell-facts/effects.tsv";
+
 // The numbers of a text, each once.
 std::set<std::string> numbers(const std::string &text)
 {
@@ -455,7 +456,8 @@ TEST(SpellEffects, FactsNameEverySpellOfBothTablesOnce)
 	for (Facts &row : rows) {
 		EXPECT_TRUE(names.insert(row["name"]).second) << "twice: " << row["name"];
 		EXPECT_FALSE(row["key_facts"].empty()) << row["name"];
-		EXPECT_TRUE(in({"rules text", "later text, checked against the first printing", "memory of the first printing"},
+		EXPECT_TRUE(in({"rules text", "later text, checked against the first printing",
+				"memory of the first printing"},
 			       row["basis"].c_str()))
 			<< row["name"] << ": basis \"" << row["basis"] << "\"";
 	}
@@ -465,6 +467,36 @@ TEST(SpellEffects, FactsNameEverySpellOfBothTablesOnce)
 	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
 		table_names.insert(row->name);
 	EXPECT_EQ(names, table_names);
+}
+
+TEST(SpellEffects, EffectsWithTheLaterRevisionsNumbersAreCaught)
+{
+	struct Case {
+		const char *name, *effect, *kind, *value;
+		Finding finding;
+	};
+	const Case cases[] = {
+		// name              the effect as it read                                      kind          value  finding
+		{"Power Word, Kill", "Kills 1 creature of up to 100 hp, or 10-hp-or-less foes", "hit points", "10",  Finding::contradicted},
+		{"Power Word, Kill", "10-hp-or-less foes up to 200 hp total",                   "hit points", "200", Finding::agrees},
+		{"Shatter",          "5-ft. radius: brittle items break",                       "radius",     "5",   Finding::contradicted},
+		{"Color Spray",      "15-ft. cone: <=2 HD knocked out 2d4 rds",                 "distance",   "15",  Finding::not_in_facts},
+		{"Augury",           "70% +1%/level (max. 90%)",                                "percentage", "90",  Finding::contradicted},
+		{"Earthquake",       "Quake in 80-ft. radius",                                  "distance",   "80",  Finding::contradicted},
+		{"Barkskin",         "+3 natural armor, +1 per 3 levels above 3rd",             "level",      "3",   Finding::contradicted},
+		{"Passwall",         "Opens a 5 ft. wide, 8 ft. high, 10 ft. deep passage",     "distance",   "10",  Finding::contradicted},
+		{"Passwall",         "Opens a 5 ft. wide, 8 ft. high, 10 ft. deep passage",     "height",     "8",   Finding::number_found},
+	};
+	std::map<std::string, Facts> facts = effect_facts();
+	for (const Case &c : cases) {
+		Facts &f = facts[c.name];
+		std::string fact_text = f["target_area_effect"] + "; " + f["key_facts"];
+		auto stated = quantities(c.effect);
+		ASSERT_TRUE(stated[c.kind].count(c.value)) << c.name << ": " << c.kind << " " << c.value << " not read";
+		Finding finding = judge(c.kind, c.value, quantities(fact_text), numbers(normalized(fact_text)));
+		EXPECT_EQ(finding_words[int(finding)], std::string(finding_words[int(c.finding)]))
+			<< c.name << ": " << c.kind << " " << c.value;
+	}
 }
 
 // Every value every effect states, judged against the facts of its spell: no effect states a number
