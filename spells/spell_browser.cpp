@@ -288,8 +288,7 @@ const char *search_hint()
 	return hint;
 }
 
-// Empties the details; no spell is up.
-static void clear_details()
+void clear_spell_details()
 {
 	spell_detail_browser->clear();
 	shown_divine = nullptr;
@@ -303,7 +302,7 @@ void show_spell_details()
 		return;
 	const char *text = spell_list_browser->text(line);
 	trace("dASS: %s (%d)\n", text, line);
-	clear_details();
+	clear_spell_details();
 	if (text[0] == '\0' || text[0] == ' ')
 		return;
 	SpellTable table = class_table(spell_class);
@@ -320,7 +319,7 @@ void work_out_details()
 	const ArcaneSpell *arcane = shown_arcane;
 	if (!divine && !arcane)
 		return;
-	clear_details();
+	clear_spell_details();
 	if (divine)
 		show_details(*divine);
 	if (arcane)

@@ -23,6 +23,8 @@ void show_spell_details();
 // The caster level the details work ranges and durations out for; 0 for none.
 extern int details_caster_level;
 
+// Empties the details: no spell is up.
+void clear_spell_details();
 // Shows the spell whose details are up again, worked out for details_caster_level.
 void work_out_details();
 // What the page says of a name search that found nothing in the current class's
