@@ -135,7 +135,7 @@ void build_caster_level_input()
 	caster_level_input = new Fl_Int_Input(scaled(294), scaled(3), scaled(23), scaled(18), "Caster Lvl:");
 	set_text_style(caster_level_input);
 	caster_level_input->maximum_size(2);
-	caster_level_input->tooltip("The caster level the details work ranges and durations out for");
+	caster_level_input->tooltip("Caster level of the ranges and durations worked out");
 	caster_level_input->when(FL_WHEN_CHANGED);
 	caster_level_input->callback(caster_level_cb);
 	caster_level_input->hide();
