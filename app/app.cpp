@@ -64,6 +64,7 @@ void install_event_handlers()
 void switch_page()
 {
 	update_title_clock();
+	follow_spells_page(main_tabs->value() == spells_page, level_input->value());
 	if (main_tabs->value() == actions_page)
 		show_encounter();
 }
@@ -124,6 +125,7 @@ Fl_Window *build_main_window()
 	main_tabs->value(edit_page);
 	initialise_defaults();
 	main_tabs->end();
+	build_caster_level_input();
 	window->end();
 	return window;
 }
