@@ -430,11 +430,15 @@ static std::string changed_refusal(const struct stat *now)
 	return refusal + (kind ? kind : "another file took its place");
 }
 
-// What stands at path now, for changed_refusal.
-static std::string refusal_at(const char *path)
+// Why a rename onto path failed with error: what stands at path now, unless
+// that is still what the checks saw (the temporary file went, say).
+static std::string refusal_at(const char *path, const Replaced &replaced, int error)
 {
 	struct stat now;
-	return changed_refusal(lstat(path, &now) == 0 ? &now : nullptr);
+	bool exists = lstat(path, &now) == 0;
+	if (exists && replaced.exists && same_file(now, replaced.status))
+		return strerror(error);
+	return changed_refusal(exists ? &now : nullptr);
 }
 
 // Puts the temporary file in path's place on a file system that can neither
@@ -461,12 +465,12 @@ static std::string put_in_place(const std::string &temp_path, const char *path, 
 			return "";
 		if (errno == EINVAL)
 			return rename_after_a_look(temp_path, path, replaced);
-		return errno == EEXIST ? refusal_at(path) : strerror(errno);
+		return errno == EEXIST ? refusal_at(path, replaced, errno) : strerror(errno);
 	}
 	if (renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, path, RENAME_EXCHANGE) != 0) {
 		if (errno == EINVAL)
 			return rename_after_a_look(temp_path, path, replaced);
-		return errno == ENOENT ? refusal_at(path) : strerror(errno);
+		return errno == ENOENT ? refusal_at(path, replaced, errno) : strerror(errno);
 	}
 	struct stat out;
 	bool out_exists = lstat(temp_path.c_str(), &out) == 0;

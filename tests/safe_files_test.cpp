@@ -316,7 +316,7 @@ TEST_F(SafeFiles, WhatIsSwappedInJustBeforeTheRenameStaysAndOneLineSaysWhy)
 	}
 }
 
-TEST_F(SafeFiles, AFileRemovedJustBeforeTheRenameStaysRemoved)
+TEST_F(SafeFiles, AFileRemovedJustBeforeTheRenameStaysRemovedAndOneWhoseTemporaryWentStaysAsItWas)
 {
 	write_file(file, "old");
 	before_next_rename = [](const char *, const char *to) { ASSERT_EQ(0, unlink(to)); };
@@ -324,6 +324,13 @@ TEST_F(SafeFiles, AFileRemovedJustBeforeTheRenameStaysRemoved)
 	EXPECT_EQ(save_telling(saved, "new"), "gorm: cannot save " + file + ": it changed while it was saved: it was removed\n");
 	EXPECT_FALSE(saved);
 	EXPECT_EQ(listing(), "");
+
+	write_file(file, "old");
+	before_next_rename = [](const char *from, const char *) { ASSERT_EQ(0, unlink(from)); };
+	EXPECT_EQ(save_telling(saved, "new"), "gorm: cannot save " + file + ": No such file or directory\n");
+	EXPECT_FALSE(saved);
+	EXPECT_EQ(read_file(file), "old");
+	EXPECT_EQ(listing(), "f\n");
 }
 
 TEST_F(SafeFiles, TemporaryNamesAreRandomAndPlantedLinksNeitherBlockNorChange)
