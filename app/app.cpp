@@ -3,6 +3,7 @@
 
 #include "app/input_method.h"
 #include "app/system_page.h"
+#include "base/safe_save.h"
 #include "base/text_style.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter_page.h"
@@ -134,6 +135,7 @@ void open_main_window(int argc, char **argv)
 {
 	Fl::set_font(FL_HELVETICA, "Verdana");
 	Fl_Window *window = build_main_window();
+	report_unfinished_saves(".");
 	window->show(argc, argv);
 	main_window = window;
 	keep_input_method_open();
