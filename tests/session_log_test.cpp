@@ -8,6 +8,7 @@
 #include "editor/edit_page.h"
 #include "log/clock.h"
 #include "log/log_lines.h"
+#include "log/log_loading.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "log/unsaved_work.h"
@@ -366,7 +367,10 @@ std::vector<RoundTrip> round_trips()
 		{"empty lines and a lone CR",           "\n\nx\n\r\n\n",                      {"", "", "x", "\r", ""},             "\n\nx\n\r\n\n"},
 		{"format codes and tabs are text",      "@C1red\n@@\n@.\n\tcol\tumn\n@l@b\n", {"@C1red", "@@", "@.", "\tcol\tumn", "@l@b"}, "@C1red\n@@\n@.\n\tcol\tumn\n@l@b\n"},
 		{"high bytes and UTF-8",                "Orc\x80\xff\nDr\xc3\xa1gon\n",       {"Orc\x80\xff", "Dr\xc3\xa1gon"},    "Orc\x80\xff\nDr\xc3\xa1gon\n"},
-		{"no newline after the last line",      "a\nlast",                            {"a", "last"},                       "a\nlast\n"},
+		{"no newline after the last line",      "a\nlast",                            {"a", "last"},                       "a\nlast"},
+		{"bare carriage returns as line ends",  "one\rtwo\rthree\r",                   {"one\rtwo\rthree\r"},               "one\rtwo\rthree\r"},
+		{"CR LF, the last line unended",        "one\r\ntwo\r",                       {"one\r", "two\r"},                  "one\r\ntwo\r"},
+		{"an unended last line of one byte",    "\n\nz",                              {"", "", "z"},                       "\n\nz"},
 		{"an empty file",                       "",                                   {},                                  ""},
 		{"only a newline",                      "\n",                                 {""},                                "\n"},
 	};
@@ -1072,6 +1076,8 @@ struct LoadingLook {
 std::vector<LoadingLook> loading_looks;
 // Set, the check closes the window the first time it runs.
 bool close_while_loading = false;
+// The clock's rule of the program.
+bool (*const default_paint_due)() = loading_paint_due;
 
 void look_at_loading_window(void *)
 {
@@ -1090,8 +1096,15 @@ std::string million_lines()
 	return file;
 }
 
+// Paints the window between every two blocks of a read, however fast they come.
+bool paint_every_block()
+{
+	return true;
+}
+
 TEST_F(SessionLog, ALongLogShowsItIsLoadingAndTakesNoInputUntilItIsWhole)
 {
+	loading_paint_due = paint_every_block;
 	std::string file = million_lines();
 	write_file("Player-1.log", file);
 	main_tabs->value(session_logs_page);
@@ -1117,6 +1130,8 @@ TEST_F(SessionLog, ALongLogShowsItIsLoadingAndTakesNoInputUntilItIsWhole)
 	Fl::check();
 	EXPECT_EQ(log_browser->displayed(1000000), 1) << "the last line shows";
 
+	file += "changed since, so read again\n";
+	write_file("Player-1.log", file);
 	loading_looks.clear();
 	close_while_loading = true;
 	Fl::add_check(look_at_loading_window);
@@ -1133,6 +1148,7 @@ TEST_F(SessionLog, ALongLogShowsItIsLoadingAndTakesNoInputUntilItIsWhole)
 	EXPECT_TRUE(log_has_unsaved_lines(1)) << "the line waiting for the log still waits";
 	EXPECT_TRUE(main_window->active());
 	EXPECT_TRUE(read_file("Player-1.log") == file);
+	loading_paint_due = default_paint_due;
 }
 
 }
