@@ -125,10 +125,16 @@ static bool unchanged_since(const char *name, const FileSeen &seen)
 // The log a file name leads to: by its name, or any other name found to lead to
 // the same file; with look_on_disk, also the log of the file that stands at name
 // (a hard link, a renamed file). Null when memory holds none.
+// True when name is the log's file or another name found to lead to it.
+static bool names_file(const std::string &name, const Log &log)
+{
+	return log.file_name == name || std::find(log.names.begin(), log.names.end(), name) != log.names.end();
+}
+
 static Log *find_log(const std::string &name, bool look_on_disk)
 {
 	for (const std::unique_ptr<Log> &log : logs)
-		if (log->file_name == name || std::find(log->names.begin(), log->names.end(), name) != log->names.end())
+		if (names_file(name, *log))
 			return log.get();
 	struct stat file;
 	if (!look_on_disk || lstat(name.c_str(), &file) != 0)
@@ -526,6 +532,10 @@ void save_log()
 		return;
 	shown_log->unsaved = false;
 	shown_log->saves++;
+	// Saved, the lines no longer hold a renamed player's entry to the file.
+	for (PlayerEntry &entry : entries)
+		if (entry.log == shown_log && !names_file(log_file_of_name((int)(&entry - entries)), *shown_log))
+			entry.log = nullptr;
 	struct stat file;
 	if (lstat(log_file_name, &file) == 0)
 		shown_log->seen = file_seen(file);
@@ -599,9 +609,12 @@ bool take_back_log_line(int player, const char *line)
 	if (&log == shown_log)
 		log_browser->removed_line(n);
 	entries[player].added.pop_back();
-	// The log is as its file holds it again when nothing else changed since it was saved.
-	if (!added.was_unsaved && added.changes == log.changes)
-		log.unsaved = false;
+	// With nothing else changed since, the log is as it was before the line came:
+	// as its file holds it, when it was then.
+	if (added.changes == log.changes) {
+		log.changes--;
+		log.unsaved = added.was_unsaved;
+	}
 	show_unsaved_marks();
 	return true;
 }
