@@ -122,14 +122,15 @@ static bool unchanged_since(const char *name, const FileSeen &seen)
 		&& now.changed.tv_sec == seen.changed.tv_sec && now.changed.tv_nsec == seen.changed.tv_nsec;
 }
 
-// The log a file name leads to: by its name, or any other name found to lead to
-// the same file; with look_on_disk, also the log of the file that stands at name
-// (a hard link, a renamed file). Null when memory holds none.
 // True when name is the log's file or another name found to lead to it.
 static bool names_file(const std::string &name, const Log &log)
 {
 	return log.file_name == name || std::find(log.names.begin(), log.names.end(), name) != log.names.end();
 }
+
+// The log a file name leads to: by its name, or any other name found to lead to
+// the same file; with look_on_disk, also the log of the file that stands at name
+// (a hard link, a renamed file). Null when memory holds none.
 
 static Log *find_log(const std::string &name, bool look_on_disk)
 {
@@ -172,13 +173,19 @@ static bool in_use(const Log *log)
 	return false;
 }
 
-// Points a player's entry at a log; a saved log no entry leads to any more is let go of.
+// Lets go of the lines of a saved log that neither the page nor any entry leads to any more.
+static void let_go_if_unused(Log *log)
+{
+	if (log && !log->unsaved && !in_use(log))
+		forget_lines(*log);
+}
+
+// Points a player's entry at a log.
 static void bind(int player, Log *log)
 {
 	Log *old = entries[player].log;
 	entries[player].log = log;
-	if (old && old != log && !old->unsaved && !in_use(old))
-		forget_lines(*old);
+	let_go_if_unused(old);
 }
 
 // The log a player's entry leads to now: the one its unsaved lines were added
@@ -351,7 +358,8 @@ static void show_view(PlayerEntry &entry, bool after_another_log)
 	entry.typed.clear();
 }
 
-void choose_log()
+// Opens the log of the player picked in "Load:".
+static void open_chosen_log()
 {
 	int player = log_choice->value();
 	bool after_another_log = keep_open_log();
@@ -375,6 +383,13 @@ void choose_log()
 	action_choice->activate();
 	show_view(entries[player], after_another_log);
 	show_unsaved_marks();
+}
+
+void choose_log()
+{
+	Log *before = shown_log;
+	open_chosen_log();
+	let_go_if_unused(before);
 }
 
 void run_log_action()
