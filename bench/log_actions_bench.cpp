@@ -9,6 +9,10 @@
 //
 //   log_actions_bench [directory]          the table, in milliseconds
 //   log_actions_bench --memory LINES       the peak memory of two players' unsaved logs
+//
+// The logs are written into the directory on the first run and kept for the
+// next (about 360 MB for the four sizes). Built with the benchmark suite:
+// cmake --build build-bench --target log_actions_bench.
 #include "app/app.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
@@ -74,6 +78,13 @@ static void click_view(int x, int y)
 static void scroll_to_top()
 {
 	log_browser->position(0);
+	draw_window();
+}
+
+// Scrolls the log to its middle line, drawn.
+static void scroll_to_middle()
+{
+	log_browser->middleline(log_browser->size() / 2);
 	draw_window();
 }
 
@@ -155,6 +166,9 @@ static const Row rows[] = {
 		[] { pick_action(NEW_SESSION); }},
 	{"damage after a pick far up", [](int n) { reopen_fresh(n); scroll_to_top(); pick_far_up(); log_line_input->value(""); damage_counter->value(3); },
 		[] { pick_action(ACCEPT); }},
+	{"click on the middle line", [](int n) { reopen_fresh(n); scroll_to_middle(); }, pick_far_up},
+	{"\"Update Line\" in the middle", [](int n) { reopen_fresh(n); scroll_to_middle(); pick_far_up(); type_line(); },
+		[] { pick_action(UPDATE_LINE); }},
 	{"scroll from the end to the top", [](int n) { reopen_fresh(n); }, scroll_to_top},
 	{"switch away and back, unsaved lines", [](int n) { reopen_fresh(n); type_line(); pick_action(ACCEPT);
 		open_log(2); type_line(); pick_action(ACCEPT); open_log(1); },
