@@ -410,3 +410,55 @@ void reset_session_logs()
 	log_character = -1;
 	log_file_name[0] = '\0';
 }
+
+// The lines held after a file's own lines are all unsaved, the latest equal one
+// is taken out; the open log and a log held whole are held against their file:
+// their last line goes when the file does not hold it in that place.
+bool take_back_log_line(int player, const char *line)
+{
+	if (!log_has_unsaved_lines(player))
+		return false;
+	PlayerLog &log = player_logs[player];
+	const std::string held = std::string(line) + '\n';
+	// True when lines end in held and the file does not hold it there; unsaved
+	// then tells whether the lines without it differ from the file.
+	auto ends_in_unsaved = [&](const std::string &lines, const std::string &file_name) {
+		size_t kept = lines.size() - held.size();
+		if (lines.size() < held.size() || lines.compare(kept, held.size(), held) != 0 || (kept > 0 && lines[kept - 1] != '\n'))
+			return false;
+		std::string file;
+		if (FILE *stream = fopen(file_name.c_str(), "rb")) {
+			char block[LOG_READ_BLOCK];
+			for (size_t count; (count = fread(block, 1, sizeof block, stream)) > 0;)
+				file.append(block, count);
+			fclose(stream);
+		}
+		if (file.size() >= lines.size() && file.compare(kept, held.size(), held) == 0)
+			return false;
+		log.unsaved = file.size() != kept || file.compare(0, kept, lines, 0, kept) != 0;
+		return true;
+	};
+	if (player == log_character) {
+		std::string lines;
+		pass_all_lines([&](const char *bytes, size_t size) {
+			lines.append(bytes, size);
+			return true;
+		});
+		if (!ends_in_unsaved(lines, log_file_name))
+			return false;
+		replace_whole_line(log_browser->size(), "", 0);
+		log_browser->remove(log_browser->size());
+	} else if (log.whole) {
+		if (!ends_in_unsaved(log.lines, log.file_name))
+			return false;
+		log.lines.resize(log.lines.size() - held.size());
+	} else {
+		size_t at = log.lines.rfind(held);
+		if (at == std::string::npos || (at > 0 && log.lines[at - 1] != '\n'))
+			return false;
+		log.lines.erase(at, held.size());
+		log.unsaved = !log.lines.empty();
+	}
+	show_unsaved_marks();
+	return true;
+}

@@ -56,3 +56,5 @@ bool log_has_unsaved_lines(int player);
 const char *unsaved_log_file(int player);
 // Puts the page and every player's log into their start-up state: no log open, nothing held.
 void reset_session_logs();
+// Takes back the last line added by add_log_line for player that is still unsaved and equal to line; false when there is none (the line is saved already, or was never added), and nothing changes.
+bool take_back_log_line(int player, const char *line);
