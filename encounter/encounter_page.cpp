@@ -36,7 +36,7 @@ const Fl_Color PICK_COLOR = fl_color_cube(3, 6, 4);
 const Fl_Color REFUSED_COLOR = fl_color_cube(4, 5, 3);
 
 // The list's columns: marks, initiative, name, hit points, armour class, state.
-static const int column_widths_at_1[] = {14, 26, 128, 54, 24, 0};
+static const int column_widths_at_1[] = {20, 26, 122, 54, 24, 0};
 constexpr int COLUMNS = sizeof column_widths_at_1 / sizeof column_widths_at_1[0];
 static int column_widths[COLUMNS];
 constexpr int NAME_COLUMN = 2;
@@ -231,10 +231,12 @@ static int pick_count()
 static void show_status()
 {
 	int count = pick_count();
-	std::string target = "Dam: nobody picked";
+	std::string target = "Dam: no pick";
 	if (count > 0 && picked_combatant != -1)
 		target = "Dam: " + name_of(picked_combatant) + (count > 1 ? " +" + std::to_string(count - 1) : "");
-	encounter_status_box->copy_label(label_text(target + "\n" + last_roll).c_str());
+	std::string text = target + "\n" + last_roll;
+	encounter_status_box->copy_label(label_text(text).c_str());
+	encounter_status_box->copy_tooltip(text.c_str());
 }
 
 // Makes a widget active or inactive.
@@ -308,14 +310,21 @@ static void keep_listed_picks()
 			picked_combatant = turn_order[i];
 }
 
-// Puts the list's lines and its selection to the fight as it stands.
+// Puts the list's lines and its selection to the fight as it stands. With
+// nothing picked the keys start from whose turn it is: its line is the list's
+// selection, drawn as the turn's band.
 static void show_list()
 {
 	combatant_browser->clear();
 	for (int i = 0; i < combatant_count; i++)
 		combatant_browser->add(combatant_line(turn_order[i]).c_str());
-	if (picked_combatant != -1)
+	if (picked_combatant != -1) {
+		combatant_browser->selection_color(PICK_COLOR);
 		combatant_browser->select(line_of(picked_combatant));
+	} else if (turn_record != -1) {
+		combatant_browser->selection_color(FL_YELLOW);
+		combatant_browser->select(line_of(turn_record));
+	}
 	if (turn_record != -1)
 		combatant_browser->make_visible(line_of(turn_record));
 }
@@ -376,8 +385,8 @@ void next_encounter_turn()
 	int roll = roll_stabilisation();
 	end_change();
 	if (roll != 0)
-		last_roll = name_of(turn_record) + ": d% " + std::to_string(roll) +
-			(stable[turn_record] ? ", stable" : ", Cur " + std::to_string(roster[turn_record].hits_cur));
+		last_roll = name_of(turn_record) + " d%" + std::to_string(roll) + ": " +
+			(stable[turn_record] ? "stable" : std::to_string(roster[turn_record].hits_cur));
 	show_unsaved_marks();
 	clear_picks();
 	show_after_step();
@@ -437,10 +446,11 @@ void extend_pick(int line)
 void pick_combatant(int line)
 {
 	int event = Fl::event();
-	bool by_person = event == FL_PUSH || event == FL_DRAG || event == FL_KEYBOARD;
+	bool by_person = event == FL_PUSH || event == FL_RELEASE || event == FL_DRAG || event == FL_KEYBOARD;
+	bool click = event == FL_PUSH || event == FL_RELEASE;
 	if (by_person && Fl::event_state(FL_SHIFT))
 		extend_pick(line);
-	else if (by_person && Fl::event_state(FL_CTRL) && event == FL_PUSH)
+	else if (by_person && Fl::event_state(FL_CTRL) && click)
 		toggle_pick(line);
 	else if (by_person && Fl::event_state(FL_CTRL) && record_of_line(line) != -1 &&
 			!combatant_picks[record_of_line(line)])
@@ -630,7 +640,7 @@ void build_encounter_page()
 	combatant_browser = new Fl_Browser(scaled(3), scaled(66), scaled(315), scaled(126));
 	combatant_browser->callback(combatant_browser_cb);
 	combatant_browser->type(FL_HOLD_BROWSER);
-	combatant_browser->when(FL_WHEN_CHANGED);
+	combatant_browser->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
 	combatant_browser->labelsize(scaled(LABEL_SIZE));
 	combatant_browser->textsize(scaled(TEXT_SIZE));
 	combatant_browser->selection_color(PICK_COLOR);
@@ -646,6 +656,7 @@ void build_encounter_page()
 	leave_out_button->shortcut(FL_ALT + 'o');
 	encounter_more_button = new Fl_Menu_Button(scaled(201), scaled(196), scaled(36), scaled(20), "More");
 	encounter_more_button->labelsize(scaled(LABEL_SIZE));
+	encounter_more_button->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
 	encounter_more_button->textsize(scaled(LABEL_SIZE));
 	encounter_more_button->callback(encounter_more_button_cb);
 	fill_more_menu();

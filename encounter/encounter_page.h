@@ -47,13 +47,15 @@ void reset_encounter_page();
 // and whose turn it is, the picked combatants, whom "Dam:" hits, the last roll.
 void show_encounter();
 // "Roll", "Next" and "Rest", shown; the keys go to the list afterwards. "Roll"
-// picks the first in order; after "Next" nothing is picked.
+// picks the first in order; after "Next" nothing is picked, and the keys start
+// from whose turn it is.
 void roll_encounter();
 void next_encounter_turn();
 void rest_encounter_party();
 // Picks the combatant of a line of the list (from 1; 0 picks none): a click or
-// key alone picks only it, with Control it is added (a click takes a picked one
-// off again), with Shift every line from the last plain pick to it.
+// key alone picks only it (a click on the line the keys start from too), with
+// Control it is added (a click takes a picked one off again), with Shift every
+// line from the last plain pick to it.
 void pick_combatant(int line);
 void pick_only(int line);
 void toggle_pick(int line);

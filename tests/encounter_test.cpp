@@ -557,7 +557,8 @@ TEST_F(Encounter, ADyingCombatantRollsToStabiliseOnItsTurnWithTheDiceSeeded)
 		next_encounter_turn(); // round 1: Aria, dying
 		ASSERT_EQ(turn_record, 2);
 		std::string shown = encounter_status_box->label();
-		EXPECT_NE(shown.find("d% " + std::to_string(expected)), std::string::npos) << "the page shows the roll: " << shown;
+		std::string told = expected <= STABILISE_CHANCE ? "stable" : "-5";
+		EXPECT_EQ(shown, "Dam: no pick\nAria d%" + std::to_string(expected) + ": " + told) << "the page shows the roll";
 		if (expected <= STABILISE_CHANCE) {
 			stabilised++;
 			EXPECT_TRUE(stable[2]);
@@ -720,7 +721,7 @@ TEST_F(Encounter, OneDamageHitsEveryPickedCombatantAndNextLeavesNoPick)
 		set_initiative_result(r, 30 - r);
 	open_log(2);
 	show_encounter();
-	EXPECT_STREQ(encounter_status_box->label(), "Dam: nobody picked\n");
+	EXPECT_STREQ(encounter_status_box->label(), "Dam: no pick\n");
 	EXPECT_FALSE(encounter_damage_input->active());
 	pick(10);
 	toggle_pick(line_of(12));
@@ -752,9 +753,10 @@ TEST_F(Encounter, OneDamageHitsEveryPickedCombatantAndNextLeavesNoPick)
 
 	next_encounter_turn();
 	EXPECT_EQ(picked_combatant, -1) << "after Next nobody is picked";
-	EXPECT_EQ(combatant_browser->value(), 0);
+	EXPECT_EQ(combatant_browser->value(), line_of(turn_record)) << "the keys start from whose turn it is";
+	EXPECT_EQ(combatant_browser->selection_color(), FL_YELLOW) << "its line drawn as the turn's band, not as a pick";
 	EXPECT_FALSE(encounter_damage_input->active());
-	EXPECT_STREQ(encounter_status_box->label(), "Dam: nobody picked\n");
+	EXPECT_STREQ(encounter_status_box->label(), "Dam: no pick\n");
 	enter(encounter_damage_input, "9");
 	for (int r : {2, 10, 11, 12, 13})
 		EXPECT_EQ(roster[r].hits_cur, r == 2 ? 30 : 12) << r;
