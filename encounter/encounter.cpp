@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <numeric>
 #include <random>
 #include <string>
@@ -81,7 +82,7 @@ struct Change {
 	std::vector<LoggedDamage> lines;
 };
 
-static std::vector<Change> changes;
+static std::deque<Change> changes;
 // The step being made between begin_change and end_change.
 static bool change_open = false;
 
@@ -441,6 +442,8 @@ void begin_change(ChangeKind kind)
 {
 	if (change_open)
 		return;
+	if (changes.size() == MAX_UNDO_STEPS)
+		changes.pop_front();
 	Change change;
 	change.kind = kind;
 	change.fight = fight_bytes();

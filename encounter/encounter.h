@@ -7,6 +7,7 @@
 
 #include "roster/character_record.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Per roster record: whether it has an initiative result, the result, its
@@ -96,7 +97,9 @@ void rest_party();
 
 // Undo: each change of the page is one step. begin_change and end_change frame
 // one; undo_change takes the last back (the log line of a damage too). The
-// steps left, and false when there is nothing to undo.
+// steps left, and false when there is nothing to undo. The oldest steps past
+// MAX_UNDO_STEPS are forgotten.
+constexpr size_t MAX_UNDO_STEPS = 1000;
 enum ChangeKind { CHANGE_DAMAGE, CHANGE_RESULT, CHANGE_ROLL, CHANGE_LEAVE_OUT, CHANGE_NEXT, CHANGE_WAIT, CHANGE_ACT,
 	CHANGE_STABILISE, CHANGE_NEW_FIGHT, CHANGE_KINDS };
 void begin_change(ChangeKind kind);

@@ -846,6 +846,10 @@ TEST_F(Encounter, UndoTakesBackEachKindOfChangeAndADamagesLogLine)
 		run_encounter_action(UNDO_ACTION);
 	EXPECT_EQ(fight_state_text(), start);
 	EXPECT_FALSE(undo_change());
+	pick(12);
+	for (size_t i = 0; i < MAX_UNDO_STEPS + 5; i++)
+		enter(encounter_damage_input, i % 2 ? "-1" : "1");
+	EXPECT_EQ(undo_steps(), (int)MAX_UNDO_STEPS) << "the oldest steps are forgotten";
 
 	// A damage line already saved: undo adds the line that reverses it.
 	reset_encounter_page();
