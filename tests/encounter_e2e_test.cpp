@@ -535,7 +535,34 @@ TEST_F(EncounterFight, TheCommonStepsNeedNoMouse)
 	key(run, "Up");
 	key(run, "alt+o");
 	EXPECT_EQ(numbers(wait_for_traced("eOUT:", 3)), (std::vector<int>{order()[4], 0})) << "Up, and Alt+O takes it back";
+	click_box(run, next_button_box);
+	std::string after_click = wait_for_traced("eTRN:", 4);
+	int turn_now = numbers(after_click)[1];
+	key(run, "Down");
+	key(run, "alt+o");
+	std::vector<int> now = order();
+	size_t at = 0;
+	while (at + 1 < now.size() && now[at] != turn_now)
+		at++;
+	EXPECT_EQ(numbers(wait_for_traced("eOUT:", 4)), (std::vector<int>{now[at + 1], 1}))
+		<< "after a click on \"Next\" too, Down picks the line below whose turn it is";
 	shoot("keyboard");
+
+	// A number past int32 typed into "Dam:" is refused: it stays there, shown on
+	// the refused background, and nothing is applied.
+	size_t damages = traced("eDAM:").size();
+	key(run, "Tab");
+	key(run, "Tab");
+	type_text(run, "4294967295");
+	key(run, "Return");
+	EXPECT_EQ(wait_for_traced("eBAD:", 1), "eBAD: Dam: 4294967295");
+	const long refused = 0xffb6bf; // the colour cube's (4, 5, 3): 255, 5 * 255 / 7, 3 * 255 / 4
+	EXPECT_TRUE(wait_until([&] { return pixels(encounter_damage_box, refused) > 100; })) << "the input shows it refused";
+	shoot("refused");
+	type_text(run, "99999999999");
+	key(run, "Return");
+	EXPECT_EQ(wait_for_traced("eBAD:", 2), "eBAD: Dam: 99999999999") << "the refused text stays chosen: typing replaces it";
+	EXPECT_EQ(traced("eDAM:").size(), damages) << "nothing applied";
 	close_window(run);
 	EXPECT_EQ(wait_for_exit(run), 0);
 }

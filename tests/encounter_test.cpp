@@ -260,11 +260,20 @@ TEST_F(Encounter, RollGivesD20PlusInitiativeToThoseWithoutAResultAndATypedResult
 	EXPECT_EQ(encounter_round, 1) << "the fight goes on";
 	EXPECT_EQ(turn_record, first[1]) << "and nobody's turn moves";
 
+	set_left_out(1, true);
 	start_new_fight();
 	EXPECT_EQ(encounter_round, 0);
 	EXPECT_EQ(turn_record, -1);
 	for (int r = 0; r < ROSTER_SIZE; r++)
 		EXPECT_FALSE(has_initiative_result[r]) << r;
+	EXPECT_TRUE(left_out[1]) << "who was left out stays out";
+	show_encounter();
+	roll_button->do_callback();
+	EXPECT_EQ(encounter_round, 1);
+	EXPECT_NE(turn_record, 1);
+	EXPECT_EQ(picked_combatant, turn_record) << "\"Roll\" picks whose turn it is";
+	EXPECT_EQ(combatant_browser->value(), line_of(turn_record));
+	start_new_fight();
 	seed_dice(7);
 	set_initiative_result(0, 18);
 	set_initiative_result(2, 5);
