@@ -236,7 +236,7 @@ static void show_status()
 		target = "Dam: " + name_of(picked_combatant) + (count > 1 ? " +" + std::to_string(count - 1) : "");
 	std::string text = target + "\n" + last_roll;
 	encounter_status_box->copy_label(label_text(text).c_str());
-	encounter_status_box->copy_tooltip(text.c_str());
+	encounter_status_box->copy_tooltip(label_text(text).c_str());
 }
 
 // Makes a widget active or inactive.
