@@ -902,10 +902,11 @@ TEST_F(Encounter, TakeBackLogLineTakesOnlyAnUnsavedLineAddedLast)
 	make_combatant(3, "Bran", 20, 0);
 	refresh_name_choices();
 	EXPECT_FALSE(take_back_log_line(2, "Dam: 1 (Cur: 29)")) << "never added";
-	add_log_line(3, "A");
 	add_log_line(3, "B");
 	add_log_line(3, "A");
+	add_log_line(3, "A");
 	EXPECT_FALSE(take_back_log_line(3, "C"));
+	EXPECT_FALSE(take_back_log_line(3, "B")) << "only the line added last goes";
 	EXPECT_TRUE(take_back_log_line(3, "A"));
 	EXPECT_TRUE(take_back_log_line(3, "A"));
 	EXPECT_FALSE(take_back_log_line(3, "A"));
