@@ -78,7 +78,7 @@ using OpenInputMethod = XIM (*)(Display *, struct _XrmHashBucketRec *, char *, c
 extern "C" XIM XOpenIM(Display *display, struct _XrmHashBucketRec *database, char *name, char *class_name)
 {
 	static OpenInputMethod xlib_open = reinterpret_cast<OpenInputMethod>(dlsym(RTLD_NEXT, "XOpenIM"));
-	if (input_method_wanted)
+	if (input_method_wanted && xlib_open)
 		return xlib_open(display, database, name, class_name);
 	if (!toolkit_warning) {
 		toolkit_warning = Fl::warning;
