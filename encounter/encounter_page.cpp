@@ -168,6 +168,10 @@ static int line_of(int record)
 
 void show_encounter()
 {
+	// Added when the page is first shown, not as it is built: measuring the line
+	// loads the font, which would keep the window from being mapped meanwhile.
+	if (combatant_header->size() == 0)
+		combatant_header->add(column_header);
 	gather_combatants();
 	if (line_of(picked_combatant) == 0)
 		picked_combatant = -1;
@@ -282,7 +286,6 @@ void build_encounter_page()
 	combatant_header->textsize(LABEL_SIZE);
 	combatant_header->has_scrollbar(0);
 	combatant_header->column_widths(column_widths);
-	combatant_header->add(column_header);
 	combatant_header->clear_visible_focus();
 	combatant_browser = new Fl_Browser(3, 66, 315, 126);
 	combatant_browser->callback(combatant_browser_cb);
