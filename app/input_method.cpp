@@ -12,7 +12,8 @@
 // start-up takes. Its only way to open it is Xlib's XOpenIM, defined here in its
 // place: until a text input first has the focus every call is turned away, as
 // when no input method is there, and the toolkit tries again each time the
-// pointer enters one of its windows. Then the toolkit is handed that entry.
+// pointer enters one of its windows. Then the toolkit is handed such an entry,
+// and the window's focus, ahead of the keys typed next.
 #include "app/input_method.h"
 
 #include <FL/Fl.H>
@@ -75,6 +76,8 @@ static void warn_but_for_turned_away_open(const char *format, ...)
 
 using OpenInputMethod = XIM (*)(Display *, struct _XrmHashBucketRec *, char *, char *);
 
+// Xlib's XOpenIM, as the toolkit calls it: the program's own definition comes
+// before the library's. Xlib's, once a text input has had the focus.
 extern "C" XIM XOpenIM(Display *display, struct _XrmHashBucketRec *database, char *name, char *class_name)
 {
 	static OpenInputMethod xlib_open = reinterpret_cast<OpenInputMethod>(dlsym(RTLD_NEXT, "XOpenIM"));
