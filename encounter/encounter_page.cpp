@@ -168,9 +168,9 @@ static int line_of(int record)
 
 void show_encounter()
 {
-	// Added when the page is first shown, not as it is built: measuring the line
-	// loads the font, which would keep the window from being mapped meanwhile.
-	if (combatant_header->size() == 0)
+	// Added once the page is first shown, not as the window is built: measuring
+	// the line loads the font, which would keep the window from being mapped meanwhile.
+	if (combatant_header->size() == 0 && combatant_header->visible_r())
 		combatant_header->add(column_header);
 	gather_combatants();
 	if (line_of(picked_combatant) == 0)
