@@ -44,7 +44,8 @@ static bool steps_back_from_no_menu_item(int event)
 }
 
 // Hands every event to the toolkit but the menu keys that would crash it; a
-// pointer move then updates the spell lists' tooltips.
+// pointer move then updates the spell lists' tooltips, and a text input with
+// the focus opens the input method the first time.
 static int dispatch_event(int event, Fl_Window *window)
 {
 	if (steps_back_from_no_menu_item(event))
@@ -52,6 +53,7 @@ static int dispatch_event(int event, Fl_Window *window)
 	int used = Fl::handle_(event, window);
 	if (event == FL_MOVE)
 		follow_pointer_with_tips();
+	open_input_method_for_text_focus();
 	return used;
 }
 

@@ -331,6 +331,10 @@ static void show_list()
 
 void show_encounter()
 {
+	// Added once the page is first shown, not as the window is built: measuring
+	// the line loads the font, which would keep the window from being mapped meanwhile.
+	if (combatant_header->size() == 0 && combatant_header->visible_r())
+		combatant_header->add(column_header);
 	gather_combatants();
 	keep_listed_picks();
 	show_list();
@@ -633,7 +637,6 @@ void build_encounter_page()
 	combatant_header->textsize(scaled(LABEL_SIZE));
 	combatant_header->has_scrollbar(0);
 	combatant_header->column_widths(column_widths);
-	combatant_header->add(column_header);
 	combatant_header->clear_visible_focus();
 	combatant_browser = new Fl_Browser(scaled(3), scaled(66), scaled(315), scaled(126));
 	combatant_browser->callback(combatant_browser_cb);

@@ -34,6 +34,7 @@ const Box hits_max_input_box        = {230, 80,  30,  20};
 const Box armor_class_input_box     = {36,  102, 25,  20};
 const Box initiative_input_box      = {286, 102, 25,  20};
 // System page
+const Box party_file_input_box      = {66,  39,  75,  20};
 const Box load_party_button_box     = {165, 39,  51,  20};
 const Box load_monsters_button_box  = {165, 62,  51,  20};
 const Box load_extras_button_box    = {165, 86,  51,  20};
