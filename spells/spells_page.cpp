@@ -2,6 +2,7 @@
 #include "spells/spells_page.h"
 
 #include "base/text_style.h"
+#include "base/ui_scale.h"
 #include "spells/spell_browser.h"
 #include "spells/spell_menus.h"
 #include "spells/spell_tables.h"
@@ -11,6 +12,7 @@
 #include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -24,6 +26,8 @@ Fl_Browser *spell_detail_browser;
 // stays within the width of the window, the widest screen the program is laid out for.
 constexpr int TIP_TEXT_SIZE = 10;
 constexpr int TIP_WRAP_WIDTH = 280;
+// The width past which the toolkit wraps a tooltip's lines itself.
+constexpr int TOOLKIT_TIP_WRAP_WIDTH = 400;
 // Continued lines of a wrapped details line are indented by this.
 static const char TIP_INDENT[] = "  ";
 
@@ -167,12 +171,13 @@ static void append_tip(char *tip, const char *text, size_t length)
 static void append_wrapped_line(char *tip, const char *line)
 {
 	fl_font(Fl_Tooltip::font(), Fl_Tooltip::size());
+	const int wrap_width = std::min(scaled(TIP_WRAP_WIDTH), TOOLKIT_TIP_WRAP_WIDTH);
 	double indent = 0;
 	for (const char *start = line; *start; start++) {
 		const char *cut = start + strlen(start);
-		if (indent + fl_width(start) > TIP_WRAP_WIDTH) {
+		if (indent + fl_width(start) > wrap_width) {
 			const char *fits = nullptr, *space = strchr(start, ' ');
-			for (; space && indent + fl_width(start, (int)(space - start)) <= TIP_WRAP_WIDTH; space = strchr(space + 1, ' '))
+			for (; space && indent + fl_width(start, (int)(space - start)) <= wrap_width; space = strchr(space + 1, ' '))
 				fits = space;
 			cut = fits ? fits : space ? space : cut;
 		}
