@@ -203,6 +203,36 @@ TEST_P(ScaleFactor, AListKeepsItsPickedLineAndItsPlace)
 	main_tabs->value(edit_page);
 }
 
+// A drag of the window's frame: the content scales to fit, keeping its proportions,
+// within the smaller of the two ratios; back at 320 by 219 it is at factor 1.
+TEST(ScaleDrag, TheContentFitsTheDraggedSizeKeepingItsProportions)
+{
+	reset_program();
+	struct Drag {
+		int w, h;
+		double factor;
+	};
+	const Drag drags[] = {
+		// w    h    factor
+		{640, 300, 300.0 / 219},
+		{400, 438, 1.25},
+		{500, 500, 500.0 / 320},
+		{200, 100, 1},
+		{320, 219, 1},
+	};
+	for (const Drag &drag : drags) {
+		main_window->resize(main_window->x(), main_window->y(), drag.w, drag.h);
+		Fl::check();
+		EXPECT_DOUBLE_EQ(ui_scale, drag.factor) << drag.w << "x" << drag.h;
+		EXPECT_EQ(name_input->x(), times(drag.factor, name_input_box.x)) << drag.w << "x" << drag.h;
+		EXPECT_EQ(name_input->w(), times(drag.factor, name_input_box.w)) << drag.w << "x" << drag.h;
+		EXPECT_EQ(log_browser->h(), times(drag.factor, log_browser_box.h)) << drag.w << "x" << drag.h;
+		EXPECT_EQ(name_input->textsize(), times(drag.factor, 9)) << drag.w << "x" << drag.h;
+	}
+	apply_scale(1);
+	Fl::check();
+}
+
 INSTANTIATE_TEST_SUITE_P(Factors, ScaleFactor, ::testing::Values(1.0, 1.5, 2.0, 3.0));
 
 // How the factor is chosen when the command line names none, and how Ctrl and + / - step it.
