@@ -4,6 +4,7 @@
 # virtual X server of its own (whatever DISPLAY says, so that no window manager
 # and no other client takes part). On the real window, a fresh process each run:
 # start-up to the first frame and peak memory after it beside a bare FLTK window
+# (and start-up at scale factor 2 beside factor 1)
 # that draws text, the processor time of a pop-up menu beside the toolkit left to
 # reopen the X input method, a log of 10,000, 100,000 and 1,000,000 lines opened
 # by a person's first pick in "Load:" beside a plain getline loop. In-process:
@@ -24,6 +25,7 @@ fi
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGORM_BENCH=ON -DGORM_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target gorm gorm_bench bare_window toolkit_input_method window_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target scale_bench >/dev/null
 
 # The input method's cost shows in a UTF-8 locale, a person's usual one.
 if ! locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then
@@ -34,6 +36,7 @@ echo "Gorm benchmark, $(date '+%Y-%m-%d %H:%M'), $(nproc) cores, $(uname -srm), 
 echo
 cd "$build/bench"
 ./window_bench "$build/gorm" "$build/bench/bare_window" "$build/bench/libtoolkit_input_method.so"
+./scale_bench "$build/gorm"
 ./gorm_bench "$@" 2>"$build/bench/gorm_bench.log"
 echo
 echo "load average afterwards $(cut -d' ' -f1-3 /proc/loadavg)"
