@@ -5,6 +5,7 @@
 #include "app/input_method.h"
 #include "app/system_page.h"
 #include "app/window_scale.h"
+#include "base/safe_save.h"
 #include "base/text_style.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter_page.h"
@@ -66,6 +67,7 @@ void install_event_handlers()
 void switch_page()
 {
 	update_title_clock();
+	follow_spells_page(main_tabs->value() == spells_page, level_input->value());
 	if (main_tabs->value() == actions_page)
 		show_encounter();
 }
@@ -126,6 +128,7 @@ Fl_Window *build_main_window()
 	main_tabs->value(edit_page);
 	initialise_defaults();
 	main_tabs->end();
+	build_caster_level_input();
 	window->end();
 	window->size_range(LAYOUT_WIDTH, LAYOUT_HEIGHT, 0, 0, 0, 0, 1);
 	capture_layout(window);
@@ -136,6 +139,7 @@ void open_main_window(int argc, char **argv)
 {
 	Fl::set_font(FL_HELVETICA, "Verdana");
 	Fl_Window *window = build_main_window();
+	report_unfinished_saves(".");
 	apply_scale(command_line_scale ? command_line_scale : start_scale());
 	window->show(argc, argv);
 	main_window = window;

@@ -1,7 +1,9 @@
 // The safe load and save of whole files: only regular files are read or
 // replaced, nothing ever waits on what stands in a file's place, a file is
-// replaced only once its new content is whole on disk, and never when the user
-// could not have written it in place or its last load failed.
+// replaced only once its new content is whole on disk, only while it is still
+// the file the save checked, and never when the user could not have written it
+// in place or its last load failed. The temporary files of unfinished saves are
+// reported, never deleted.
 #pragma once
 
 #include <cstddef>
@@ -37,13 +39,19 @@ ReadStatus read_regular_file(const char *path, std::string &content, size_t limi
 // Forgets every failed read, as a fresh start of the program does.
 void forget_unread_files();
 
-// Replaces path by data: written to a temporary file beside it (readable and
-// writable by its owner only until it is whole), flushed, given the old file's
-// mode and renamed over it. Only a missing file or a regular file is replaced,
-// and only one the user could have written in place and whose last load did not
-// fail; a symbolic link is never followed. On failure the old file stays
-// untouched, one line on standard error says which file and why, and the result
-// is false.
+// Replaces path by data: written to a temporary file beside it,
+// ".<name>.gorm-<16 random hexadecimal digits>.tmp", created afresh (readable
+// and writable by its owner only until it is whole), flushed, given the old
+// file's mode and put in its place. Only a missing file or a regular file is
+// replaced, and only one the user could have written in place and whose last
+// load did not fail; a symbolic link is never followed. The last step replaces
+// only what the checks saw: when something else came in the file's place
+// meanwhile (a link, a pipe, another file), or the file went, that stays as it
+// is. A new file stands alone: another hard link of the old one keeps the old
+// content. On failure or refusal the old entry stays untouched, one line on
+// standard error says which file and why, and the result is false. Before the
+// save, the temporary files that unfinished saves of path left are reported as
+// report_unfinished_saves does.
 bool save_file(const char *path, const void *data, size_t size);
 
 // Writes the content of a file being saved to the open file fd; false, with
@@ -52,6 +60,13 @@ using ContentWriter = std::function<bool(int fd)>;
 // save_file with the content written piece by piece by write_content, so that it
 // need never be whole in memory.
 bool save_file_with(const char *path, const ContentWriter &write_content);
+// Says on standard error, one line each, every temporary file that an
+// unfinished save (the program killed, the machine stopped) left in directory:
+// the file it was for, its name, its size and the time it last changed. Such a
+// file may hold the only copy of newer data, or the old file: it is never
+// deleted by the program.
+void report_unfinished_saves(const char *directory);
+
 // Writes the whole buffer to fd, again after short writes; false, with errno set, on any error.
 bool write_whole(int fd, const void *data, size_t size);
 // Writes to fd as write_whole does, and every few megabytes starts the disk on

@@ -3,12 +3,14 @@
 #include "editor/character_sheet.h"
 
 #include "base/basics.h"
+#include "base/whole_number.h"
 #include "editor/edit_page.h"
 #include "roster/name_menus.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // The record's int32 fields with their inputs, in the order they are shown and stored.
 struct NumberField {
@@ -190,8 +192,30 @@ void show_character(int index)
 	set_editing(true);
 }
 
+// True when every number input of the sheet holds a number the program takes
+// (those that do not show it in red).
+static bool sheet_numbers_taken()
+{
+	std::vector<const Fl_Input *> inputs = {level_input};
+	for (const NumberField &number : number_fields)
+		inputs.push_back(*number.input);
+	for (int s = 0; s < SKILL_ROWS; s++)
+		inputs.push_back(skill_rank_inputs[s]);
+	for (int r = 0; r < SPELL_ROWS; r++)
+		inputs.insert(inputs.end(), {spell_level_inputs[r], spell_got_inputs[r], spell_used_inputs[r]});
+	for (const WeaponColumn &column : weapon_columns)
+		if (column.kind == NUMBER_COLUMN)
+			inputs.insert(inputs.end(), column.inputs, column.inputs + WEAPON_LINES);
+	for (const Fl_Input *input : inputs)
+		if (!whole_number_taken(input))
+			return false;
+	return true;
+}
+
 void accept_character()
 {
+	if (!sheet_numbers_taken())
+		return;
 	CharacterRecord &record = roster[current_character];
 	strncpy(record.name, name_input->value(), NAME_CHARACTERS);
 	record.name[sizeof record.name - 1] = '\0';

@@ -21,7 +21,8 @@ constexpr Fl_Color SPELL_LEVEL_FALLBACK_COLOR = FL_WHITE;
 // Fills the sheet from roster record index and locks the name menus.
 void show_character(int index);
 // Stores the sheet into the record at current_character, clears the sheet and
-// refills the name menus.
+// refills the name menus; while a number input holds a number beyond int32
+// (shown in red), stores nothing and leaves the sheet as it is.
 void accept_character();
 // Empties the sheet's record fields and unlocks the name menus.
 void clear_character_sheet();

@@ -2,6 +2,7 @@
 #include "editor/edit_page.h"
 
 #include "base/text_style.h"
+#include "base/whole_number.h"
 #include "editor/character_sheet.h"
 #include "editor/spell_sort.h"
 
@@ -77,12 +78,11 @@ static void sort_button_cb(Fl_Widget *, void *)
 
 enum InputKind { PLAIN, INTEGER };
 
-// Creates an input of the sheet in the text style, of its kind.
+// Creates an input of the sheet in the text style, of its kind; a number
+// input shows in red a number beyond int32, which "Accept" refuses.
 static Fl_Input *new_input(int x, int y, int w, int h, const char *label, InputKind kind)
 {
-	Fl_Input *input = new Fl_Input(x, y, w, h, label);
-	if (kind == INTEGER)
-		input->type(FL_INT_INPUT);
+	Fl_Input *input = kind == INTEGER ? new WholeNumberInput(x, y, w, h, label) : new Fl_Input(x, y, w, h, label);
 	set_text_style(input);
 	return input;
 }

@@ -1,8 +1,9 @@
 // The roster itself, its constant tables and the numeric and text rules of its fields.
 #include "roster/character_record.h"
 
+#include "base/whole_number.h"
+
 #include <FL/Enumerations.H>
-#include <cstdlib>
 #include <cstring>
 
 CharacterRecord roster[ROSTER_SIZE];
@@ -30,12 +31,14 @@ const Fl_Color spell_level_colors[10] = {
 
 int32_t text_to_int32(const char *text)
 {
-	return atoi(text);
+	int32_t value = 0;
+	parse_whole_number(text, value);
+	return value;
 }
 
 uint8_t text_to_uint8(const char *text)
 {
-	return (uint8_t)(atoi(text) & 0xff);
+	return (uint8_t)(text_to_int32(text) & 0xff);
 }
 
 std::string field_text(const char *field, size_t size)

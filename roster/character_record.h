@@ -102,7 +102,9 @@ constexpr int SKILL_MENU_ITEMS = 47;
 extern const Fl_Menu_Item skill_menu[SKILL_MENU_ITEMS + 1];
 extern const Fl_Color spell_level_colors[10];
 
-// The numeric rules of every input: atoi, and the low 8 bits for one-byte fields.
+// The numeric rules of every input: parse_whole_number, and the low 8 bits for
+// one-byte fields. A text that parse_whole_number refuses gives 0; an input
+// refuses such a text before it stores anything.
 int32_t text_to_int32(const char *text);
 uint8_t text_to_uint8(const char *text);
 

@@ -2,6 +2,7 @@
 #include "spells/spell_browser.h"
 
 #include "base/basics.h"
+#include "spells/caster_level.h"
 #include "spells/spell_tables.h"
 #include "spells/spells_page.h"
 
@@ -15,6 +16,7 @@
 
 int8_t spell_class = 0;
 Fl_Counter *max_spell_level_counter;
+int details_caster_level = 0;
 
 enum SpellTable { NO_TABLE, DIVINE_TABLE, ARCANE_TABLE };
 
@@ -26,6 +28,15 @@ static const SpellTable class_tables[] = {
 	ARCANE_TABLE,  // "Sorceror"
 };
 static_assert(std::size(class_tables) == 3, "one table per item of class_menu");
+
+// The row whose details are up, of one table or the other; both null while none is.
+static const DivineSpell *shown_divine;
+static const ArcaneSpell *shown_arcane;
+
+// Whether the spell list shows a name search that found nothing in the current
+// class's table: a class pick then searches that name in the new class's table.
+static bool search_found_nothing;
+static char hint[40];
 
 // The divine level column holding the cleric level; arcane rows have one level only.
 constexpr int CLERIC_COLUMN = 0;
@@ -74,6 +85,18 @@ static void list_names_beginning(const Row *table, const char *text)
 	for (const Row *row = table; row->name; row++)
 		if (strncasecmp(row->name, text, length) == 0)
 			spell_list_browser->add(row->name);
+}
+
+// How many rows have a name that begins with text, letter case ignored.
+template <typename Row>
+static int count_names_beginning(const Row *table, const char *text)
+{
+	int count = 0;
+	size_t length = strlen(text);
+	for (const Row *row = table; row->name; row++)
+		if (strncasecmp(row->name, text, length) == 0)
+			count++;
+	return count;
 }
 
 // The first row named exactly name, or null.
@@ -126,6 +149,26 @@ static void add_shared_details(const Row &row)
 	add_detail("Page: %s", row.page);
 }
 
+// Adds the range and the duration worked out for the caster level, where they
+// grow with it, below a row's lines.
+template <typename Row>
+static void add_worked_out_details(const Row &row)
+{
+	if (details_caster_level <= 0)
+		return;
+	int feet = range_feet_at_level(row.range, details_caster_level);
+	if (feet >= 0) {
+		snprintf(text_buffer, sizeof text_buffer, "Range at lvl %d: %d ft.", details_caster_level, feet);
+		spell_detail_browser->add(text_buffer);
+	}
+	if (duration_grows_with_level(row.duration_per_level, row.duration_unit)) {
+		SpellDuration duration = duration_at_level(row.duration_base, row.duration_per_level, row.duration_unit,
+			details_caster_level);
+		snprintf(text_buffer, sizeof text_buffer, "Duration at lvl %d: %s", details_caster_level, duration.text);
+		spell_detail_browser->add(text_buffer);
+	}
+}
+
 // Shows the ten lines of a divine row.
 static void show_details(const DivineSpell &row)
 {
@@ -136,6 +179,8 @@ static void show_details(const DivineSpell &row)
 	else
 		spell_detail_browser->add("Level: Domain Spell");
 	add_detail("Effect: %s", row.effect);
+	add_worked_out_details(row);
+	shown_divine = &row;
 }
 
 // Shows the eleven lines of an arcane row.
@@ -146,6 +191,8 @@ static void show_details(const ArcaneSpell &row)
 	add_shared_details(row);
 	add_level_detail(row.level);
 	add_detail("Effect: %s", row.effect);
+	add_worked_out_details(row);
+	shown_arcane = &row;
 }
 
 // Shows the details of the row named name, if the table has one.
@@ -157,27 +204,74 @@ static void show_named_spell(const Row *table, const char *name)
 		show_details(*row);
 }
 
+// Empties the spell list and forgets what the page said of the last search.
+static void clear_spell_list()
+{
+	spell_list_browser->clear();
+	search_found_nothing = false;
+	hint[0] = '\0';
+}
+
+// Whether the "Name:" text is one the search looks up: not empty, not beginning with a space.
+static bool is_search_text(const char *text)
+{
+	return text[0] != '\0' && text[0] != ' ';
+}
+
+// Says how many names the other table has that begin with text, if any.
+static void hint_other_table(SpellTable table, const char *text)
+{
+	int count = table == DIVINE_TABLE ? count_names_beginning(arcane_spells, text)
+		: count_names_beginning(divine_spells, text);
+	if (count == 0)
+		return;
+	snprintf(hint, sizeof hint, "%d %s %s", count, table == DIVINE_TABLE ? "arcane" : "divine",
+		count == 1 ? "match" : "matches");
+}
+
+// Lists the names of the current class's table that begin with the "Name:" text,
+// and says so when only the other table has some.
+static void list_search_results()
+{
+	const char *text = spell_search_input->value();
+	clear_spell_list();
+	if (!is_search_text(text))
+		return;
+	SpellTable table = class_table(spell_class);
+	if (table == DIVINE_TABLE)
+		list_names_beginning(divine_spells, text);
+	if (table == ARCANE_TABLE)
+		list_names_beginning(arcane_spells, text);
+	search_found_nothing = spell_list_browser->size() == 0;
+	if (search_found_nothing && table != NO_TABLE)
+		hint_other_table(table, text);
+	measure_list_lines(spell_list_browser);
+}
+
 void list_spells_by_class(int class_index)
 {
 	trace("dASC: %d\n", class_index);
-	spell_list_browser->clear();
+	bool search_again = search_found_nothing;
 	spell_class = static_cast<int8_t>(class_index);
 	SpellTable table = class_table(spell_class);
-	if (table == DIVINE_TABLE) {
+	if (table == DIVINE_TABLE)
 		domain_choice->activate();
-		list_by_level(divine_spells, CLERIC_COLUMN);
-	}
-	if (table == ARCANE_TABLE) {
+	if (table == ARCANE_TABLE)
 		domain_choice->deactivate();
+	if (search_again)
+		return list_search_results();
+	clear_spell_list();
+	if (table == DIVINE_TABLE)
+		list_by_level(divine_spells, CLERIC_COLUMN);
+	if (table == ARCANE_TABLE)
 		list_by_level(arcane_spells, MAGE_LEVEL);
-	}
 	measure_list_lines(spell_list_browser);
 }
 
 void list_spells_by_domain(int level_column)
 {
 	trace("dASD: %d\n", level_column);
-	spell_list_browser->clear();
+	clear_spell_list();
 	if (class_table(spell_class) == DIVINE_TABLE)
 		list_by_level(divine_spells, level_column);
 	measure_list_lines(spell_list_browser);
@@ -185,17 +279,20 @@ void list_spells_by_domain(int level_column)
 
 void search_spells()
 {
-	const char *text = spell_search_input->value();
-	trace("dASN: %s\n", text);
-	spell_list_browser->clear();
-	if (text[0] == '\0' || text[0] == ' ')
-		return;
-	SpellTable table = class_table(spell_class);
-	if (table == DIVINE_TABLE)
-		list_names_beginning(divine_spells, text);
-	if (table == ARCANE_TABLE)
-		list_names_beginning(arcane_spells, text);
-	measure_list_lines(spell_list_browser);
+	trace("dASN: %s\n", spell_search_input->value());
+	list_search_results();
+}
+
+const char *search_hint()
+{
+	return hint;
+}
+
+void clear_spell_details()
+{
+	spell_detail_browser->clear();
+	shown_divine = nullptr;
+	shown_arcane = nullptr;
 }
 
 void show_spell_details()
@@ -205,7 +302,7 @@ void show_spell_details()
 		return;
 	const char *text = spell_list_browser->text(line);
 	trace("dASS: %s (%d)\n", text, line);
-	spell_detail_browser->clear();
+	clear_spell_details();
 	if (text[0] == '\0' || text[0] == ' ')
 		return;
 	SpellTable table = class_table(spell_class);
@@ -213,5 +310,19 @@ void show_spell_details()
 		show_named_spell(divine_spells, text);
 	if (table == ARCANE_TABLE)
 		show_named_spell(arcane_spells, text);
+	measure_list_lines(spell_detail_browser);
+}
+
+void work_out_details()
+{
+	const DivineSpell *divine = shown_divine;
+	const ArcaneSpell *arcane = shown_arcane;
+	if (!divine && !arcane)
+		return;
+	clear_spell_details();
+	if (divine)
+		show_details(*divine);
+	if (arcane)
+		show_details(*arcane);
 	measure_list_lines(spell_detail_browser);
 }

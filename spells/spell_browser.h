@@ -20,5 +20,16 @@ void search_spells();
 // Shows the fields of the spell on the selected line of the spell list.
 void show_spell_details();
 
+// The caster level the details work ranges and durations out for; 0 for none.
+extern int details_caster_level;
+
+// Empties the details: no spell is up.
+void clear_spell_details();
+// Shows the spell whose details are up again, worked out for details_caster_level.
+void work_out_details();
+// What the page says of a name search that found nothing in the current class's
+// table but found names in the other ("2 arcane matches"); empty otherwise.
+const char *search_hint();
+
 // Composes a row's duration line into text_buffer and returns it.
 const char *compose_duration_line(int base, int per_level, const char *unit);

@@ -3,6 +3,7 @@
 
 #include "base/text_style.h"
 #include "base/ui_scale.h"
+#include "spells/caster_level.h"
 #include "spells/spell_browser.h"
 #include "spells/spell_menus.h"
 #include "spells/spell_tables.h"
@@ -13,9 +14,13 @@
 #include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+Fl_Int_Input *caster_level_input;
 Fl_Choice *class_choice;
 Fl_Choice *domain_choice;
 Fl_Input *spell_search_input;
@@ -61,6 +66,27 @@ static void spell_list_cb(Fl_Widget *, void *)
 	show_spell_details();
 }
 
+// The spell list; while it is empty after a search that found names only in the
+// other class's table, it says so in its first line's place.
+class SpellList : public Fl_Browser {
+public:
+	SpellList(int x, int y, int w, int h) : Fl_Browser(x, y, w, h) {}
+
+	void draw() override
+	{
+		Fl_Browser::draw();
+		const char *hint = search_hint();
+		if (size() != 0 || hint[0] == '\0')
+			return;
+		Fl_Boxtype frame = box() ? box() : FL_DOWN_BOX;
+		int inset = scaled(3);
+		fl_font(textfont(), textsize());
+		fl_color(FL_DARK_BLUE);
+		fl_draw(hint, x() + Fl::box_dx(frame) + inset, y() + Fl::box_dy(frame), w() - Fl::box_dw(frame) - 2 * inset,
+			fl_height(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+	}
+};
+
 // Creates a choice of the page over one of the spell menus.
 static Fl_Choice *new_menu_choice(int x, int w, const char *label, const Fl_Menu_Item *menu)
 {
@@ -69,14 +95,6 @@ static Fl_Choice *new_menu_choice(int x, int w, const char *label, const Fl_Menu
 	choice->when(FL_WHEN_RELEASE_ALWAYS);
 	choice->menu(menu);
 	return choice;
-}
-
-// Creates one of the page's two lists.
-static Fl_Browser *new_list(int x, int w)
-{
-	Fl_Browser *browser = new Fl_Browser(x, 54, w, 162);
-	set_text_style(browser);
-	return browser;
 }
 
 void build_spells_page()
@@ -89,14 +107,59 @@ void build_spells_page()
 	spell_search_input->callback(spell_search_cb);
 	set_text_style(spell_search_input);
 	spell_search_input->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
-	spell_list_browser = new_list(3, 117);
+	spell_list_browser = new SpellList(3, 54, 117, 162);
+	set_text_style(spell_list_browser);
 	spell_list_browser->callback(spell_list_cb);
 	spell_list_browser->type(FL_SELECT_BROWSER);
-	spell_detail_browser = new_list(123, 194);
+	spell_detail_browser = new Fl_Browser(123, 54, 194, 162);
+	set_text_style(spell_detail_browser);
 	// The lists' tooltips follow the pointer from line to line; a widget's own
 	// tooltip, empty here, lets the toolkit hide them when the pointer leaves.
 	spell_list_browser->tooltip(nullptr);
 	Fl_Tooltip::size(TIP_TEXT_SIZE);
+}
+
+// Works the details out for the level text gives; for none when it gives no level.
+static void use_caster_level(const char *text)
+{
+	int level = atoi(text);
+	details_caster_level = level > 0 ? level : 0;
+	work_out_details();
+}
+
+// Every change of "Caster Lvl:" works the details out again.
+static void caster_level_cb(Fl_Widget *, void *)
+{
+	use_caster_level(caster_level_input->value());
+}
+
+void build_caster_level_input()
+{
+	caster_level_input = new Fl_Int_Input(scaled(294), scaled(3), scaled(23), scaled(18), "Caster Lvl:");
+	set_text_style(caster_level_input);
+	caster_level_input->maximum_size(2);
+	caster_level_input->tooltip("Caster level of the ranges and durations worked out");
+	caster_level_input->when(FL_WHEN_CHANGED);
+	caster_level_input->callback(caster_level_cb);
+	caster_level_input->hide();
+}
+
+void follow_spells_page(bool in_front, const char *sheet_level)
+{
+	if (!in_front) {
+		caster_level_input->hide();
+		return;
+	}
+	caster_level_input->show();
+	int level = atoi(sheet_level);
+	if (level <= 0)
+		return;
+	char text[4];
+	snprintf(text, sizeof text, "%d", level < MAX_CASTER_LEVEL ? level : MAX_CASTER_LEVEL);
+	if (strcmp(text, caster_level_input->value()) == 0)
+		return;
+	caster_level_input->value(text);
+	use_caster_level(text);
 }
 
 // The frame a list is drawn in: the toolkit's down box when it has none of its own.
@@ -167,7 +230,46 @@ static void append_tip(char *tip, const char *text, size_t length)
 	tip[used + length] = '\0';
 }
 
-// Appends one details line to tip, its words wrapped at the tooltip's width.
+// Whether the word of length letters keeps the next word on its line: a number
+// keeps what follows it (its unit, or what it counts: "5 ft.", "1d4 rds", "10'
+// square"), and so do an ordinal ("3rd level"), a lone sign ("+ 5 ft.") and "per"
+// ("per 2 lvls").
+static bool keeps_next_word(const char *word, size_t length)
+{
+	if (length == 0)
+		return false;
+	if (isdigit((unsigned char)word[length - 1]))
+		return true;
+	if (length >= 2 && strchr("'%", word[length - 1]) && isdigit((unsigned char)word[length - 2]))
+		return true;
+	if (length == 1 && strchr("+-x/=", word[0]))
+		return true;
+	if (length == 3 && strncmp(word, "per", 3) == 0)
+		return true;
+	static const char *const ordinals[] = {"st", "nd", "rd", "th"};
+	if (length < 3 || !isdigit((unsigned char)word[length - 3]))
+		return false;
+	for (const char *ordinal : ordinals)
+		if (strncmp(word + length - 2, ordinal, 2) == 0)
+			return true;
+	return false;
+}
+
+// The first space at or after from at which a wrapped line of line may end, or null.
+static const char *next_break(const char *line, const char *from)
+{
+	for (const char *space = strchr(from, ' '); space; space = strchr(space + 1, ' ')) {
+		const char *word = space;
+		while (word > line && word[-1] != ' ')
+			word--;
+		if (!keeps_next_word(word, (size_t)(space - word)))
+			return space;
+	}
+	return nullptr;
+}
+
+// Appends one details line to tip, its words wrapped at the tooltip's width,
+// never parting a number from its unit or sign.
 static void append_wrapped_line(char *tip, const char *line)
 {
 	fl_font(Fl_Tooltip::font(), Fl_Tooltip::size());
@@ -176,8 +278,9 @@ static void append_wrapped_line(char *tip, const char *line)
 	for (const char *start = line; *start; start++) {
 		const char *cut = start + strlen(start);
 		if (indent + fl_width(start) > wrap_width) {
-			const char *fits = nullptr, *space = strchr(start, ' ');
-			for (; space && indent + fl_width(start, (int)(space - start)) <= wrap_width; space = strchr(space + 1, ' '))
+			const char *fits = nullptr, *space = next_break(line, start);
+			for (; space && indent + fl_width(start, (int)(space - start)) <= wrap_width;
+				space = next_break(line, space + 1))
 				fits = space;
 			cut = fits ? fits : space ? space : cut;
 		}

@@ -350,6 +350,79 @@ TEST_F(CharacterSheet, NumbersAreStoredByAtoiAndOneByteFieldsKeepTheLowEightBits
 	}
 }
 
+// Brings the page of an input to the front, draws the window and gives the
+// colour the input's text was drawn in.
+Fl_Color drawn_text_color(Fl_Input *input)
+{
+	for (Fl_Widget *widget = input; widget->parent(); widget = widget->parent())
+		if (Fl_Tabs *tabs = dynamic_cast<Fl_Tabs *>(widget->parent()))
+			tabs->value(widget);
+	input->redraw();
+	Fl::flush();
+	return input->textcolor();
+}
+
+// A typed number: whether "Accept" takes it, and what it then stores.
+struct TypedNumber {
+	const char *label;
+	Fl_Input *input;
+	const char *text;
+	bool taken;
+	std::function<long long(const CharacterRecord &)> stored;
+	long long value;
+};
+
+TEST_F(CharacterSheet, ANumberBeyondInt32IsShownInRedAndAcceptStoresNothing)
+{
+	auto hits_max = [](const CharacterRecord &r) { return (long long)r.hits_max; };
+	auto xp = [](const CharacterRecord &r) { return (long long)r.xp; };
+	auto level = [](const CharacterRecord &r) { return (long long)r.level; };
+	auto rank = [](const CharacterRecord &r) { return (long long)r.skills[4].rank; };
+	auto got = [](const CharacterRecord &r) { return (long long)r.spells[3].got; };
+	auto range = [](const CharacterRecord &r) { return (long long)r.weapons[1].range; };
+	const TypedNumber cases[] = {
+		// label           input                    text                          taken  stored     value
+		{"hits max",       hits_max_input,          "2147483647",                 true,  hits_max,  INT_MAX},
+		{"hits max",       hits_max_input,          "2147483648",                 false, hits_max,  0},
+		{"hits max",       hits_max_input,          "-2147483648",                true,  hits_max,  INT_MIN},
+		{"hits max",       hits_max_input,          "-2147483649",                false, hits_max,  0},
+		{"hits max",       hits_max_input,          "4294967295",                 false, hits_max,  0},
+		{"hits max",       hits_max_input,          "99999999999",                false, hits_max,  0},
+		{"hits max",       hits_max_input,          "000000000000000000042",      true,  hits_max,  42},
+		{"hits max",       hits_max_input,          " 99999999999abc",            false, hits_max,  0},
+		{"XP",             xp_input,                "12345678901234567890",       false, xp,        0},
+		{"XP",             xp_input,                "2147483647x99999",           true,  xp,        INT_MAX},
+		{"level",          level_input,             "4294967340",                 false, level,     0},
+		{"level",          level_input,             "2147483647",                 true,  level,     255},
+		{"skill rank 4",   skill_rank_inputs[4],    "-99999999999",               false, rank,      0},
+		{"spell got 3",    spell_got_inputs[3],     "4294967297",                 false, got,       0},
+		{"weapon range 1", weapon_range_inputs[1],  "2147483904",                 false, range,     0},
+		{"weapon range 1", weapon_range_inputs[1],  "-2147483648",                true,  range,     0},
+	};
+	for (const TypedNumber &number : cases) {
+		SCOPED_TRACE(std::string(number.label) + " typed as "" + number.text + """);
+		roster[2] = crafted_record(2);
+		CharacterRecord before = roster[2];
+		pick(2);
+		number.input->value(number.text);
+		EXPECT_EQ(drawn_text_color(number.input), number.taken ? FL_FOREGROUND_COLOR : FL_RED);
+		press(accept_button);
+		if (number.taken) {
+			EXPECT_EQ(number.stored(roster[2]), number.value);
+			EXPECT_FALSE(accept_button->active()) << "the sheet is stored and cleared";
+			continue;
+		}
+		expect_same_bytes(&before, &roster[2], sizeof before);
+		EXPECT_TRUE(accept_button->active()) << "the sheet stays open, to be mended";
+		EXPECT_STREQ(number.input->value(), number.text);
+		EXPECT_EQ(drawn_text_color(number.input), FL_RED);
+		number.input->value("7");
+		EXPECT_EQ(drawn_text_color(number.input), FL_FOREGROUND_COLOR) << "a number in range is drawn as any";
+		press(accept_button);
+		EXPECT_EQ(number.stored(roster[2]), 7) << "then Accept stores the sheet";
+	}
+}
+
 // A spell level and the colour its row shows.
 struct LevelColour {
 	uint8_t level;

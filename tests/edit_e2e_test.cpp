@@ -1,7 +1,8 @@
 // The "Edit" page of the built program, driven as a person would: pick a
 // player, rename it and change its hit points, "Accept", see the name in the
 // menus, "Qk Save", and find exactly those changes in the party file; Tab from
-// one input to the next and type there.
+// one input to the next and type there; type a number beyond int32 and see it
+// in red, refused by "Accept".
 #include "roster/character_record.h"
 #include "support/layout.h"
 #include "support/program_test.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -56,6 +58,25 @@ protected:
 			return !now.empty() && std::find(earlier.begin(), earlier.end(), now) == earlier.end();
 		});
 		return now;
+	}
+
+	// True when some of an input's text is drawn red: red in full, with little
+	// green or blue, as no black text on yellow is.
+	bool shows_red(const Box &input) const
+	{
+		std::vector<long> pixels = window_area(run, input.x + 2, input.y + 2, input.w - 4, input.h - 4);
+		return std::any_of(pixels.begin(), pixels.end(),
+			[](long c) { return (c >> 16 & 0xff) > 0xc0 && (c >> 8 & 0xff) < 0x60 && (c & 0xff) < 0x60; });
+	}
+
+	// Presses "Qk Save" and waits until the party file is a new one.
+	void quick_save_party()
+	{
+		struct stat before, now;
+		ASSERT_EQ(0, stat(path("test.pty").c_str(), &before));
+		click_main_tab(run, SYSTEM_PAGE);
+		click_box(run, quick_save_button_box);
+		EXPECT_TRUE(wait_until([&] { return stat(path("test.pty").c_str(), &now) == 0 && now.st_ino != before.st_ino; }));
 	}
 
 	void pick_player(int index)
@@ -152,6 +173,37 @@ TEST_F(EditPage, TabFromInitLandsOnTheFirstWeaponNameAndWhatIsTypedThereIsKept)
 	memcpy(expected[4].weapons[0].name, stored.weapons[0].name, sizeof stored.weapons[0].name);
 	for (const std::string &line : byte_differences(expected.data(), saved.data(), saved.size()))
 		ADD_FAILURE() << line << " (no other byte changed: no keystroke went elsewhere)";
+
+	close_window(run);
+	EXPECT_EQ(wait_for_exit(run), 0);
+}
+
+TEST_F(EditPage, ANumberBeyondInt32IsShownInRedAndAcceptStoresNothingUntilItIsMended)
+{
+	std::vector<CharacterRecord> party = start_with_crafted_party();
+	std::string loaded = read_file(path("test.pty"));
+	pick_player(2);
+	ASSERT_TRUE(wait_for_trace("dAE: 2\n", 1)) << read_file(run.stdout_path);
+	EXPECT_FALSE(shows_red(hits_max_input_box));
+	retype(hits_max_input_box, "99999999999");
+	EXPECT_TRUE(wait_until([&] { return shows_red(hits_max_input_box); })) << "the refused number is drawn in red";
+	screenshot(run, std::string(GORM_SCREENSHOT_DIR) + "/edit-number-beyond-int32.png");
+	click_box(run, accept_button_box);
+	quick_save_party();
+	EXPECT_TRUE(read_file(path("test.pty")) == loaded) << "\"Accept\" stored nothing";
+
+	click_main_tab(run, EDIT_PAGE);
+	retype(hits_max_input_box, "2147483647");
+	EXPECT_TRUE(wait_until([&] { return !shows_red(hits_max_input_box); })) << "a number in range is drawn as any";
+	click_box(run, accept_button_box);
+	quick_save_party();
+	std::vector<CharacterRecord> expected = party;
+	expected[2] = accepted_image(party[2]);
+	expected[2].hits_max = 2147483647;
+	std::string saved = read_file(path("test.pty"));
+	ASSERT_EQ(saved.size(), party.size() * sizeof(CharacterRecord));
+	for (const std::string &line : byte_differences(expected.data(), saved.data(), saved.size()))
+		ADD_FAILURE() << line << " (the sheet was stored once it was mended, and only then)";
 
 	close_window(run);
 	EXPECT_EQ(wait_for_exit(run), 0);

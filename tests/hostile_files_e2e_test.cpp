@@ -2,7 +2,8 @@
 // outside the folder or names with control characters, special files (a named
 // pipe, a directory, a socket, a device, a symbolic link) where a roster file or
 // a log belongs, files of another user and read-only files with the program run
-// as an ordinary user, and a read failing part-way through a file. For every
+// as an ordinary user, a read failing part-way through a file, and links planted
+// at names a save's temporary file might have. For every
 // case: nothing outside the folder changes, no file of the folder loses a byte,
 // the program answers after every step, and each refusal is one line on
 // standard error. A log that cannot be read is not opened, so its "Save" after
@@ -178,6 +179,18 @@ const HostileCase hostile_cases[] = {
 		 {OPEN_LOG, "gorm: cannot load Player-0.log: Permission denied\n"},
 		 {SAVE_LOG, ""}},
 		{}},
+	{"LinksPlantedAtTemporaryNamesNeitherBlockNorTurnASave",
+		{{"test.pty", REGULAR, "party named Player-0", 0644, RUNNER}, {LOG, REGULAR, LOG_TEXT, 0644, RUNNER},
+		 {".test.pty.gorm-0123456789abcdef.tmp", SYMLINK, "../outside", 0, RUNNER},
+		 {".test.pty.gorm-0000000000000000.tmp", SYMLINK, "@/p", 0, RUNNER},
+		 {"test.pty.tmp1-0", SYMLINK, "../outside", 0, RUNNER},
+		 {".Player-0.log.gorm-ffffffffffffffff.tmp", SYMLINK, "../outside", 0, RUNNER}},
+		false, "", "",
+		{{QUICK_SAVE, ""},
+		 {OPEN_LOG, ""},
+		 {ADD_LINE, ""},
+		 {SAVE_LOG, ""}},
+		{"test.pty", LOG}},
 	{"AFileOfAnotherUserThatAnyoneMayWriteIsReplaced",
 		{{"test.pty", REGULAR, "party", 0666, ROOT}},
 		true, "", "",

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
+// After the test framework: the toolkit's drawing header brings in X11's macros.
+#include <FL/fl_draw.H>
 
 namespace {
 
@@ -54,6 +56,8 @@ TEST(Layout, EveryBoxIsWhereItsWidgetStands)
 		{"spell_search_input",     spell_search_input_box,   spell_search_input},
 		{"spell_list_browser",     spell_list_box,           spell_list_browser},
 		{"spell_detail_browser",   spell_detail_box,         spell_detail_browser},
+		{"caster_level_input",     caster_level_input_box,   caster_level_input},
+		{"level_input",            edit_level_input_box,     level_input},
 		{"log_browser",            log_browser_box,          log_browser},
 		{"log_line_input",         log_line_input_box,       log_line_input},
 		{"damage_counter",         damage_counter_box,       damage_counter},
@@ -96,6 +100,18 @@ TEST(Layout, EveryTabIsWhereTheTestsClickIt)
 				<< row.labels[i] << "\" hits " << (hit && hit->label() ? hit->label() : "no tab");
 		}
 	}
+}
+
+TEST(Layout, CasterLevelAndItsLabelStandRightOfTheLastTab)
+{
+	build_program_once();
+	fl_font(caster_level_input->labelfont(), caster_level_input->labelsize());
+	int label_x = caster_level_input_box.x - (int)fl_width(caster_level_input->label()) - 3;
+	for (int x = label_x; x < caster_level_input_box.x + caster_level_input_box.w; x++)
+		EXPECT_EQ(main_tabs->which(x, main_tab_row_y), nullptr) << "a tab under x " << x;
+	EXPECT_LE(caster_level_input_box.x + caster_level_input_box.w, main_window->w());
+	EXPECT_LE(caster_level_input_box.y + caster_level_input_box.h, 25) << "within the tab row";
+	EXPECT_EQ(caster_level_input->parent(), main_window) << "above the tabs, which take every click in their row";
 }
 
 } // namespace

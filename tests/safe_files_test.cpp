@@ -1,7 +1,10 @@
 // The file code every load and save goes through: only regular files are read
 // or replaced, nothing ever waits on what stands in a file's place, a file whose
-// load failed is never replaced until a load of it is whole, and names are shown
-// safely in the one-line messages.
+// load failed is never replaced until a load of it is whole, a save replaces
+// only what it checked even when something is swapped in at the last moment,
+// its temporary files have names no one can guess and those an unfinished save
+// left are reported and kept, a hard link is split, and names are shown safely
+// in the one-line messages.
 #include "base/safe_save.h"
 #include "support/files.h"
 
@@ -10,14 +13,36 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
+
+// What the next rename of a save meets first (once), given the two names; and
+// the names the renames of this test program came from.
+static std::function<void(const char *from, const char *to)> before_next_rename;
+static std::vector<std::string> renamed_from;
+
+// The save's last step, as the C library would take it, but for a swap a test
+// asks for: this program's own stands in front of the library's.
+extern "C" int renameat2(int from_directory, const char *from, int to_directory, const char *to, unsigned flags)
+{
+	renamed_from.push_back(from);
+	if (before_next_rename) {
+		auto swap = before_next_rename;
+		before_next_rename = nullptr;
+		swap(from, to);
+	}
+	return (int)syscall(SYS_renameat2, from_directory, from, to_directory, to, flags);
+}
 
 namespace {
 
@@ -216,6 +241,168 @@ TEST_F(SafeFiles, ASaveLeavesNoTemporaryFileAndGivesTheNewFileTheOldMode)
 	EXPECT_EQ(status.st_mode & 07777, 0640u);
 	EXPECT_EQ(read_file(file), "new");
 	EXPECT_EQ(listing(), "f\n");
+}
+
+TEST_F(SafeFiles, AHardLinkedFileIsSplitFromItsOtherName)
+{
+	write_file(file, "old");
+	std::string other = directory + "/other name";
+	ASSERT_EQ(0, link(file.c_str(), other.c_str()));
+	bool saved;
+	EXPECT_EQ(save_telling(saved, "new"), "");
+	EXPECT_TRUE(saved);
+	struct stat saved_status, other_status;
+	ASSERT_EQ(0, stat(file.c_str(), &saved_status));
+	ASSERT_EQ(0, stat(other.c_str(), &other_status));
+	EXPECT_EQ(read_file(file), "new");
+	EXPECT_EQ(read_file(other), "old") << "the other name keeps the old content";
+	EXPECT_EQ(saved_status.st_nlink, 1u);
+	EXPECT_EQ(other_status.st_nlink, 1u);
+	EXPECT_NE(saved_status.st_ino, other_status.st_ino);
+}
+
+// Something put at a file's name in one step, replacing what stood there.
+struct Swap {
+	const char *what;
+	std::function<void(const std::string &)> make;
+	const char *reason;
+	// What then stands at the name.
+	mode_t type;
+};
+
+// Puts an entry made by make at path in one step.
+void swap_in(const std::string &path, const std::function<void(const std::string &)> &make)
+{
+	std::string side = path + ".swapping";
+	make(side);
+	ASSERT_EQ(0, rename(side.c_str(), path.c_str()));
+}
+
+const Swap swaps[] = {
+	// what                how it is made                                                                    the reason after "it changed while it was saved: "   what stays
+	{"a symbolic link",    [](const std::string &p) { ASSERT_EQ(0, symlink("elsewhere", p.c_str())); },       "it is a symbolic link, not a regular file",          S_IFLNK},
+	{"a named pipe",       [](const std::string &p) { ASSERT_EQ(0, mkfifo(p.c_str(), 0644)); },               "it is a named pipe, not a regular file",             S_IFIFO},
+	{"another file",       [](const std::string &p) { ASSERT_TRUE(write_file(p, "another file")); },          "another file took its place",                        S_IFREG},
+};
+
+TEST_F(SafeFiles, WhatIsSwappedInJustBeforeTheRenameStaysAndOneLineSaysWhy)
+{
+	for (bool existed : {true, false}) {
+		for (const Swap &swap : swaps) {
+			SCOPED_TRACE(std::string(swap.what) + (existed ? " for a file" : " where there was none"));
+			ASSERT_EQ(0, system(("rm -rf '" + directory + "'/* '" + directory + "'/.[!.]*").c_str()));
+			if (existed)
+				write_file(file, "old");
+			struct stat swapped;
+			before_next_rename = [&](const char *, const char *to) {
+				swap_in(to, swap.make);
+				ASSERT_EQ(0, lstat(to, &swapped));
+			};
+			// As the logs save: their lines written piece by piece.
+			const char *lines[] = {"first line\n", "second line\n"};
+			testing::internal::CaptureStderr();
+			bool saved = save_file_with(file.c_str(), [&](int fd) {
+				return write_whole(fd, lines[0], strlen(lines[0])) && write_whole(fd, lines[1], strlen(lines[1]));
+			});
+			EXPECT_EQ(testing::internal::GetCapturedStderr(),
+				"gorm: cannot save " + file + ": it changed while it was saved: " + swap.reason + "\n");
+			EXPECT_FALSE(saved);
+			struct stat now;
+			ASSERT_EQ(0, lstat(file.c_str(), &now));
+			EXPECT_EQ(now.st_mode & S_IFMT, swap.type);
+			EXPECT_EQ(now.st_ino, swapped.st_ino) << "the very entry swapped in stays";
+			EXPECT_EQ(listing(), "f\n") << "the temporary file is gone";
+		}
+	}
+}
+
+TEST_F(SafeFiles, AFileRemovedJustBeforeTheRenameStaysRemovedAndOneWhoseTemporaryWentStaysAsItWas)
+{
+	write_file(file, "old");
+	before_next_rename = [](const char *, const char *to) { ASSERT_EQ(0, unlink(to)); };
+	bool saved;
+	EXPECT_EQ(save_telling(saved, "new"), "gorm: cannot save " + file + ": it changed while it was saved: it was removed\n");
+	EXPECT_FALSE(saved);
+	EXPECT_EQ(listing(), "");
+
+	write_file(file, "old");
+	before_next_rename = [](const char *from, const char *) { ASSERT_EQ(0, unlink(from)); };
+	EXPECT_EQ(save_telling(saved, "new"), "gorm: cannot save " + file + ": No such file or directory\n");
+	EXPECT_FALSE(saved);
+	EXPECT_EQ(read_file(file), "old");
+	EXPECT_EQ(listing(), "f\n");
+}
+
+TEST_F(SafeFiles, TemporaryNamesAreRandomAndPlantedLinksNeitherBlockNorChange)
+{
+	write_file(file, "old");
+	std::vector<std::string> planted;
+	for (int i = 0; i < 100; i++) {
+		char name[64];
+		if (i % 2)
+			snprintf(name, sizeof name, "/.f.gorm-%016llx.tmp", (unsigned long long)i * 0x9e3779b97f4a7c15ull);
+		else
+			snprintf(name, sizeof name, "/f.tmp%d-%d", (int)getpid(), i / 2);
+		planted.push_back(directory + name);
+		ASSERT_EQ(0, symlink("/dev/null", planted.back().c_str()));
+	}
+	renamed_from.clear();
+	bool saved;
+	for (int i = 0; i < 2; i++) {
+		EXPECT_EQ(save_telling(saved, "new " + std::to_string(i)), "") << "a link is no temporary file of a save";
+		EXPECT_TRUE(saved);
+	}
+	EXPECT_EQ(read_file(file), "new 1");
+	ASSERT_EQ(renamed_from.size(), 2u);
+	EXPECT_NE(renamed_from[0], renamed_from[1]);
+	for (const std::string &from : renamed_from)
+		EXPECT_TRUE(std::regex_match(from, std::regex(".*/\\.f\\.gorm-[0-9a-f]{16}\\.tmp"))) << from;
+	for (const std::string &link : planted) {
+		char target[32] = "";
+		EXPECT_EQ(readlink(link.c_str(), target, sizeof target), 9) << link;
+		EXPECT_STREQ(target, "/dev/null");
+	}
+}
+
+// Makes a regular file of that size at path, last changed at a set time.
+void make_leftover(const std::string &path, size_t size)
+{
+	ASSERT_TRUE(write_file(path, std::string(size, 'x')));
+	struct timespec times[2] = {{1041451200, 0}, {1041451200, 0}};
+	ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+}
+
+TEST_F(SafeFiles, TemporaryFilesOfUnfinishedSavesAreReportedAndKept)
+{
+	write_file(file, "old");
+	make_leftover(directory + "/.f.gorm-0123456789abcdef.tmp", 26360);
+	make_leftover(directory + "/.Brakka-0.log.gorm-fedcba9876543210.tmp", 0);
+	make_leftover(directory + "/.g.gorm-00000000ffffffff.tmp", 60);
+	for (const char *other : {"/.f.gorm-0123456789ABCDEF.tmp", "/.f.gorm-0123.tmp", "/f.gorm-0123456789abcdef.tmp",
+		"/.f.gorm-0123456789abcdef.tmp~", "/f.tmp1-0", "/..gorm-0123456789abcdef.tmp"})
+		make_leftover(directory + other, 5);
+	ASSERT_EQ(0, mkdir((directory + "/.d.gorm-0123456789abcdef.tmp").c_str(), 0755));
+	ASSERT_EQ(0, symlink("f", (directory + "/.l.gorm-0123456789abcdef.tmp").c_str()));
+	std::string before = listing();
+	char when[32];
+	time_t changed = 1041451200;
+	struct tm local;
+	strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", localtime_r(&changed, &local));
+	auto line = [&](const std::string &of, const std::string &left, const char *size) {
+		return "gorm: an unfinished save of " + directory + "/" + of + " left " + directory + "/" + left + ": " + size
+			+ " bytes, " + when + "\n";
+	};
+	testing::internal::CaptureStderr();
+	report_unfinished_saves(directory.c_str());
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+		line("Brakka-0.log", ".Brakka-0.log.gorm-fedcba9876543210.tmp", "0")
+		+ line("f", ".f.gorm-0123456789abcdef.tmp", "26360")
+		+ line("g", ".g.gorm-00000000ffffffff.tmp", "60"));
+	bool saved;
+	EXPECT_EQ(save_telling(saved, "new"), line("f", ".f.gorm-0123456789abcdef.tmp", "26360")) << "before a save of its file";
+	EXPECT_TRUE(saved);
+	EXPECT_EQ(listing(), before) << "nothing is deleted";
+	EXPECT_EQ(read_file(directory + "/.f.gorm-0123456789abcdef.tmp"), std::string(26360, 'x'));
 }
 
 }

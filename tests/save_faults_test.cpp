@@ -1,20 +1,27 @@
 // Every save of the built program, the three roster files by "Qk Save" and a
 // session log by its "Save", under the faults of a real disk: the write failing,
-// writes coming back short, the disk filling up, the flush failing, the process
-// killed between writing and renaming. The file on disk before the save stays
-// whole each time, and the program goes on with its data in memory: the next
-// save, with the fault gone, writes exactly what it had loaded.
+// writes coming back short, the disk filling up, the flush failing, a file
+// system of plain renames only, the process killed at its first write or between
+// writing and renaming; and under someone else at work in the folder, who swaps
+// a symbolic link, a named pipe or another file in at the file's name just
+// before the rename. The file on disk before the save stays whole each time (a
+// swapped-in entry stays as it is, one line saying why), and the program goes on
+// with its data in memory: the next save, with the fault gone, writes exactly
+// what it had loaded. A killed save's temporary file is reported at the next
+// start and again before the next save of its file, and stays.
 #include "support/layout.h"
 #include "support/program_test.h"
 #include "support/records.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #ifndef GORM_FAULT_SHIM
@@ -42,23 +49,70 @@ const SavedFile saved_files[] = {
 	{"Brakka-0.log",    LOG_SAVE},
 };
 
-// What a fault does to a save.
-enum Outcome { SAVE_FAILS, SAVE_SUCCEEDS, PROGRAM_KILLED };
+// What a fault does to a save: it fails and the previous file stays, it
+// succeeds, it finds something else swapped in and leaves that as it is, or the
+// program is killed.
+enum Outcome { SAVE_FAILS, SAVE_SUCCEEDS, SAVE_FINDS_A_SWAP, PROGRAM_KILLED };
 
 struct FaultCase {
 	const char *fault;
 	Outcome outcome;
 	const char *reason;
+	// What stands at the file's name after a swap, as entry_at shows it.
+	const char *swapped_in;
 };
 
 const FaultCase fault_cases[] = {
-	// fault                    outcome           what the program says
-	{"write-fails",             SAVE_FAILS,       "Input/output error"},
-	{"short-writes",            SAVE_SUCCEEDS,    ""},
-	{"disk-full",               SAVE_FAILS,       "No space left on device"},
-	{"fsync-fails",             SAVE_FAILS,       "Input/output error"},
-	{"killed-before-rename",    PROGRAM_KILLED,   ""},
+	// fault                    outcome            what the program says                                                     what is then at the name
+	{"write-fails",             SAVE_FAILS,        "Input/output error",                                                      ""},
+	{"short-writes",            SAVE_SUCCEEDS,     "",                                                                        ""},
+	{"disk-full",               SAVE_FAILS,        "No space left on device",                                                 ""},
+	{"fsync-fails",             SAVE_FAILS,        "Input/output error",                                                      ""},
+	{"plain-rename-only",       SAVE_SUCCEEDS,     "",                                                                        ""},
+	{"link-swapped-in",         SAVE_FINDS_A_SWAP, "it changed while it was saved: it is a symbolic link, not a regular file", "link to swapped-in-target"},
+	{"fifo-swapped-in",         SAVE_FINDS_A_SWAP, "it changed while it was saved: it is a named pipe, not a regular file",    "named pipe"},
+	{"file-swapped-in",         SAVE_FINDS_A_SWAP, "it changed while it was saved: another file took its place",               "file holding a file swapped in\n"},
+	{"killed-at-first-write",   PROGRAM_KILLED,    "",                                                                        ""},
+	{"killed-before-rename",    PROGRAM_KILLED,    "",                                                                        ""},
 };
+
+// What stands at a path: a link and its target, a named pipe, a file and its bytes, or something else.
+std::string entry_at(const std::string &path)
+{
+	struct stat status;
+	if (lstat(path.c_str(), &status) != 0)
+		return "nothing";
+	if (S_ISLNK(status.st_mode)) {
+		char target[256];
+		ssize_t n = readlink(path.c_str(), target, sizeof target);
+		return "link to " + std::string(target, n > 0 ? (size_t)n : 0);
+	}
+	if (S_ISFIFO(status.st_mode))
+		return "named pipe";
+	return S_ISREG(status.st_mode) ? "file holding " + read_file(path) : "something else";
+}
+
+// The line that reports a temporary file an unfinished save of file left at path.
+std::string leftover_line(const std::string &file, const std::string &path)
+{
+	struct stat status;
+	if (stat(path.c_str(), &status) != 0)
+		return "no temporary file at " + path;
+	char when[32];
+	struct tm local;
+	strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", localtime_r(&status.st_mtime, &local));
+	return "gorm: an unfinished save of " + file + " left " + path.substr(path.rfind('/') + 1) + ": "
+		+ std::to_string(status.st_size) + " bytes, " + when + "\n";
+}
+
+// How many times a text holds a part.
+int count_of(const std::string &text, const std::string &part)
+{
+	int count = 0;
+	for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+		count++;
+	return count;
+}
 
 std::string image_of(const void *data, size_t size)
 {
@@ -196,17 +250,35 @@ protected:
 		return names;
 	}
 
-	// After the program was killed at the rename: the file is the previous one,
-	// and a restart reads it whole.
+	// After the program was killed in the save: the file is the previous one, a
+	// restart reads it whole and reports the temporary file the save left, and
+	// so does the next save of the file; the temporary file stays.
 	void expect_killed_save_leaves_the_previous_file(const SavedFile &file)
 	{
 		const FileBytes &bytes = bytes_of(file.name);
-		EXPECT_EQ(wait_for_exit(run), -1) << "the program was killed at the rename";
+		EXPECT_EQ(wait_for_exit(run), -1) << "the program was killed in the save";
 		EXPECT_FALSE(is_running(run)) << "and did not merely hang";
 		EXPECT_TRUE(read_file(path(bytes.name)) == bytes.previous) << bytes.name << " is the previous file, whole";
+		std::vector<std::string> left = leftovers();
+		ASSERT_EQ(left.size(), 1u) << "the killed save left its temporary file";
+		EXPECT_EQ(left[0].rfind("." + bytes.name + ".gorm-", 0), 0u) << left[0];
+		std::string reported = leftover_line(bytes.name, path(left[0]));
 		set_fault("");
 		start_under_faults();
+		EXPECT_TRUE(wait_until([&] { return read_file(run.stderr_path) == reported; }))
+			<< "the next start reports it: " << read_file(run.stderr_path) << " rather than " << reported;
 		go_to(file.path);
+		expect_a_save_after_the_kill(file);
+		EXPECT_TRUE(wait_until([&] { return count_of(read_file(run.stderr_path), reported) == 2; }))
+			<< "and so does the save of its file: " << read_file(run.stderr_path);
+		EXPECT_EQ(read_file(run.stderr_path), reported + reported) << "nothing else";
+		EXPECT_EQ(leftovers(), left) << "the temporary file stays";
+	}
+
+	// After a restart: the killed save's file is read whole, and the next save writes it.
+	void expect_a_save_after_the_kill(const SavedFile &file)
+	{
+		const FileBytes &bytes = bytes_of(file.name);
 		if (file.path == QUICK_SAVE) {
 			ASSERT_EQ(0, remove(path(bytes.name).c_str()));
 			press_save(QUICK_SAVE);
@@ -247,10 +319,16 @@ TEST_P(SaveFaults, ThePreviousFileStaysWholeAndTheProgramKeepsItsData)
 	}
 
 	std::string message = "gorm: cannot save " + bytes.name + ": " + fault.reason + "\n";
-	if (fault.outcome == SAVE_FAILS) {
+	bool refused = fault.outcome == SAVE_FAILS || fault.outcome == SAVE_FINDS_A_SWAP;
+	if (refused) {
 		ASSERT_TRUE(wait_until([&] { return read_file(run.stderr_path).find(message) != std::string::npos; }))
 			<< read_file(run.stderr_path);
-		EXPECT_TRUE(read_file(path(bytes.name)) == bytes.previous) << bytes.name << " is the previous file, whole";
+		if (fault.outcome == SAVE_FAILS) {
+			EXPECT_TRUE(read_file(path(bytes.name)) == bytes.previous) << bytes.name << " is the previous file, whole";
+		} else {
+			EXPECT_EQ(entry_at(path(bytes.name)), fault.swapped_in) << "what was swapped in stays";
+			ASSERT_EQ(0, remove(path(bytes.name).c_str()));
+		}
 		// The same "Qk Save" goes on with the other files, each through a temporary
 		// file of its own: wait for the whole save to end.
 		EXPECT_TRUE(wait_until([&] { return leftovers().empty(); }))
@@ -265,7 +343,7 @@ TEST_P(SaveFaults, ThePreviousFileStaysWholeAndTheProgramKeepsItsData)
 	press_save(file.path);
 	EXPECT_TRUE(file_holds(bytes.name, bytes.loaded)) << "the next save writes the data the program kept";
 	expect_the_other_files_saved_as_loaded(file);
-	EXPECT_EQ(read_file(run.stderr_path), fault.outcome == SAVE_FAILS ? message : "") << "nothing but the one message";
+	EXPECT_EQ(read_file(run.stderr_path), refused ? message : "") << "nothing but the one message";
 	EXPECT_TRUE(is_running(run));
 }
 

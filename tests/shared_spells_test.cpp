@@ -4,12 +4,11 @@
 // The first printing gives a cleric and a wizard one rule for every spell both may cast (only the
 // components and levels differ, and those are columns of their own), so no spell is excused here.
 #include "spells/spell_tables.h"
+#include "support/spell_quantities.h"
 #include "support/spell_rows.h"
 
-#include <cctype>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,85 +16,6 @@
 namespace {
 
 const int SHARED_SPELLS = 144;
-
-// Two spellings of one thing, made one before quantities are read (in this order, on lowercase text).
-struct Rewrite {
-	const char *pattern, *replacement;
-};
-
-const Rewrite rewrites[] = {
-	// pattern                                           replacement
-	{"(\\d)'",                                           "$1 ft."},   // 20' radius
-	{"(\\d)-ft\\.-?",                                    "$1 ft. "},  // 20-ft.-radius, 20-ft. cube
-	{"(\\d)-hp",                                         "$1 hp"},    // 10-hp-or-less
-	{"\\b(?:levels?|lvls?)\\b",                          "lvl"},
-	{"\\bmax\\.",                                        "max"},
-	{"\\bone\\b",                                        "1"},
-	{"\\btwo\\b",                                        "2"},
-	{"\\bthree\\b",                                      "3"},
-	{"\\bfour\\b",                                       "4"},
-	{" per (\\d+ )?lvl",                                 "/$1lvl"},   // 1 creature per 3 lvls
-	{"/ ?rd\\b|/ ?round\\b| per round\\b| each round\\b", "/rd"},
-	{"\\+ (\\d)",                                        "+$1"},      // 1d6 + 1/lvl
-	{"  +",                                              " "},
-};
-
-// A kind of quantity, and where an effect states one: the first group is the value (an empty group reads as 1).
-struct Kind {
-	const char *name, *pattern;
-};
-
-const Kind kinds[] = {
-	// kind               pattern
-	{"radius",            "(\\d+) ft\\. ?(?:radius|sphere|burst|spread|dome)"},
-	{"dice",              "(\\d+d\\d+(?:\\+\\d+(?!\\d|/\\d* ?lvl))?)"},
-	{"cap",               "max (\\+?\\d+(?:d\\d+)?)(?!\\d| ft)"},
-	{"hit points",        "(\\d+) (?:temporary )?hp"},
-	{"one per levels",    "\\b1 (?:[a-z]+ ){0,3}?[a-z]+/(\\d+ )?lvl"},
-	{"up to",             "up to (\\d+)(?!\\d|st|nd|rd|th| ?(?:ft|lb|hd|hp|cu|mile|rd|hour|day|word|extra|spell))"},
-	{"distance apart",    "(\\d+) ft\\. apart"},
-	{"height",            "(\\d+) ft\\. high"},
-	{"percentage",        "(\\d+)%"},
-	{"modifier",          "(?:^|[^\\w+])([+-]\\d+)(?![d\\d]| ?ft)"},
-	{"words",             "(\\d+)[ -]words?"},
-	{"hit dice",          "(\\d+) hd"},
-};
-
-// The effect in lowercase with every spelling the tables share made one.
-std::string normalized(const char *effect)
-{
-	std::string text = effect;
-	for (char &c : text)
-		c = std::tolower(static_cast<unsigned char>(c));
-	for (const Rewrite &rewrite : rewrites)
-		text = std::regex_replace(text, std::regex(rewrite.pattern), rewrite.replacement);
-	return text;
-}
-
-// The values the effect states, by kind of quantity; kinds it does not state are absent.
-std::map<std::string, std::set<std::string>> quantities(const char *effect)
-{
-	std::string text = normalized(effect);
-	std::map<std::string, std::set<std::string>> found;
-	for (const Kind &kind : kinds) {
-		std::regex pattern(kind.pattern);
-		for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match) {
-			std::string value = (*match)[1].str();
-			value.erase(value.find_last_not_of(' ') + 1);
-			found[kind.name].insert(value.empty() ? "1" : value);
-		}
-	}
-	return found;
-}
-
-// The values as one text, "{a, b}".
-std::string listed(const std::set<std::string> &values)
-{
-	std::string text;
-	for (const std::string &value : values)
-		text += (text.empty() ? "" : ", ") + value;
-	return "{" + text + "}";
-}
 
 TEST(SharedSpells, QuantitiesAreReadAlikeFromEitherTablesSpelling)
 {

@@ -3,6 +3,8 @@
 // the trace lines and the duration line in all its forms.
 #include "app/app.h"
 #include "app/system_page.h"
+#include "editor/character_sheet.h"
+#include "editor/edit_page.h"
 #include "spells/spell_browser.h"
 #include "spells/spell_menus.h"
 #include "spells/spell_tables.h"
@@ -658,6 +660,203 @@ TEST_F(SpellBrowser, NamesNeedNoGuardAgainstTheBrowserFormatCodes)
 	pick_class(CLERIC);
 	show("Order\x92s Wrath");
 	EXPECT_EQ(details()[0], "Name: Order\x92s Wrath");
+}
+
+
+// A name search that finds nothing in the current class's table says what the
+// other table holds, in the empty list's place; the list itself stays empty.
+TEST_F(SpellBrowser, ASearchThatFindsNothingSaysHowManyNamesTheOtherTableHas)
+{
+	const Lines cures = {"Cure Critical Wounds", "Cure Light Wounds", "Cure Minor Wounds", "Cure Moderate Wounds",
+		"Cure Serious Wounds"};
+	struct Case {
+		int class_index;
+		const char *text;
+		Lines expected;
+		const char *hint;
+	} cases[] = {
+		// class   text          names          hint
+		{MAGE,     "cure",       {},            "5 divine matches"},
+		{SORCEROR, "CURE",       {},            "5 divine matches"},
+		{MAGE,     "Elemental",  {},            "1 divine match"},
+		{CLERIC,   "fireb",      {},            "1 arcane match"},
+		{CLERIC,   "magic m",    {},            "2 arcane matches"},
+		{CLERIC,   "cure",       cures,         ""},
+		{MAGE,     "Fireb",      {"Fireball"},  ""},
+		{CLERIC,   "zzz",        {},            ""},
+		{CLERIC,   " fireb",     {},            ""},
+		{CLERIC,   "",           {},            ""},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::string(class_menu[c.class_index].text) + " \"" + c.text + "\"");
+		pick_class(c.class_index);
+		type(c.text);
+		EXPECT_EQ(lines_of(spell_list_browser), c.expected);
+		EXPECT_STREQ(search_hint(), c.hint);
+	}
+	list_spells_by_class(3);
+	type("cure");
+	EXPECT_STREQ(search_hint(), "") << "a class value without a table has no other table";
+}
+
+TEST_F(SpellBrowser, ANameThatFoundNothingIsSearchedAgainInTheNextClassPicked)
+{
+	const Lines cures = {"Cure Critical Wounds", "Cure Light Wounds", "Cure Minor Wounds", "Cure Moderate Wounds",
+		"Cure Serious Wounds"};
+	pick_class(MAGE);
+	type("cure");
+	ASSERT_EQ(spell_list_browser->size(), 0);
+	debug_flag = 1;
+	EXPECT_EQ(stdout_of([&] { pick_class(CLERIC); }), "dASC: 0\n") << "the class pick's own trace line only";
+	debug_flag = 0;
+	EXPECT_EQ(lines_of(spell_list_browser), cures);
+	EXPECT_STREQ(search_hint(), "");
+	EXPECT_TRUE(domain_choice->active());
+	EXPECT_EQ(spell_class, CLERIC);
+
+	pick_class(MAGE);
+	EXPECT_EQ(headers_of(lines_of(spell_list_browser)), headers_up_to(4)) << "a search that found names is seen";
+	EXPECT_FALSE(domain_choice->active());
+
+	struct Step {
+		const char *what;
+		std::function<void()> after_the_search;
+		Lines expected;
+	} steps[] = {
+		{"a Mage pick", [&] { pick_class(MAGE); }, {"Fireball"}},
+		{"a Sorceror pick", [&] { pick_class(SORCEROR); }, {"Fireball"}},
+		{"a domain listing", [&] { pick_domain(WATER); pick_class(MAGE); }, {}},
+		{"an empty name", [&] { type(""); pick_class(MAGE); }, {}},
+	};
+	for (const Step &step : steps) {
+		SCOPED_TRACE(step.what);
+		pick_class(CLERIC);
+		type("fireball");
+		ASSERT_STREQ(search_hint(), "1 arcane match");
+		step.after_the_search();
+		Lines lines = lines_of(spell_list_browser);
+		if (step.expected.empty()) {
+			EXPECT_EQ(headers_of(lines), headers_up_to(4)) << "the class listing";
+		} else {
+			EXPECT_EQ(lines, step.expected);
+		}
+		EXPECT_STREQ(search_hint(), "");
+	}
+}
+
+// Sets "Caster Lvl:" as typing it does.
+void type_caster_level(const char *text)
+{
+	caster_level_input->value(text);
+	caster_level_input->do_callback();
+}
+
+TEST_F(SpellBrowser, DetailsWorkRangesAndDurationsOutForTheCasterLevel)
+{
+	struct Case {
+		int class_index;
+		const char *name;
+		Lines worked_out;
+	} cases[] = {
+		{MAGE,   "Acid Fog",          {"Range at lvl 7: 170 ft.", "Duration at lvl 7: 7 rds"}},
+		{CLERIC, "Acid Fog",          {"Range at lvl 7: 170 ft.", "Duration at lvl 7: 7 rds"}},
+		{CLERIC, "Elemental Swarm",   {"Range at lvl 7: 170 ft.", "Duration at lvl 7: 70 min"}},
+		{CLERIC, "Command",           {"Range at lvl 7: 40 ft."}},
+		{CLERIC, "Cure Minor Wounds", {}},
+		{MAGE,   "Fireball",          {"Range at lvl 7: 680 ft."}},
+		{MAGE,   "Alarm",             {"Range at lvl 7: 40 ft.", "Duration at lvl 7: 14 hrs"}},
+		{MAGE,   "Alter Self",        {"Duration at lvl 7: 70 min"}},
+		{MAGE,   "Endure Elements",   {}},
+		{MAGE,   "Eyebite",           {"Range at lvl 7: 40 ft."}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::string(class_menu[c.class_index].text) + " " + c.name);
+		type_caster_level("");
+		pick_class(c.class_index);
+		show(c.name);
+		Lines expected = details();
+		ASSERT_EQ(expected.size(), c.class_index == CLERIC ? 10u : 11u);
+		expected.insert(expected.end(), c.worked_out.begin(), c.worked_out.end());
+		type_caster_level("7");
+		EXPECT_EQ(details(), expected) << "the lines of the row, then the worked-out ones";
+		show(c.name);
+		EXPECT_EQ(details(), expected) << "shown anew at level 7";
+	}
+}
+
+TEST_F(SpellBrowser, EachTypedCasterLevelWorksTheShownSpellOutAgainWithoutATrace)
+{
+	pick_class(MAGE);
+	show("Acid Fog");
+	Lines plain = details();
+	debug_flag = 1;
+	struct Step {
+		const char *typed;
+		Lines worked_out;
+	} steps[] = {
+		{"1",  {"Range at lvl 1: 110 ft.", "Duration at lvl 1: 1 rd"}},
+		{"7",  {"Range at lvl 7: 170 ft.", "Duration at lvl 7: 7 rds"}},
+		{"20", {"Range at lvl 20: 300 ft.", "Duration at lvl 20: 20 rds"}},
+		{"0",  {}},
+		{"",   {}},
+	};
+	for (const Step &step : steps) {
+		SCOPED_TRACE(std::string("\"") + step.typed + "\"");
+		EXPECT_EQ(stdout_of([&] { type_caster_level(step.typed); }), "");
+		Lines expected = plain;
+		expected.insert(expected.end(), step.worked_out.begin(), step.worked_out.end());
+		EXPECT_EQ(details(), expected);
+	}
+	debug_flag = 0;
+	type_caster_level("7");
+	pick_class(MAGE);
+	click_line(1);
+	ASSERT_EQ(details().size(), 0u) << "a clicked header empties the details";
+	type_caster_level("9");
+	EXPECT_EQ(details().size(), 0u) << "no spell is up to work out";
+}
+
+TEST_F(SpellBrowser, TheSpellsPageTakesTheLevelOfTheCharacterShownOnTheEditPage)
+{
+	pick_class(MAGE);
+	show("Acid Fog");
+	roster[2].level = 6;
+	show_character(2);
+	main_tabs->value(spells_page);
+	switch_page();
+	EXPECT_TRUE(caster_level_input->visible());
+	EXPECT_STREQ(caster_level_input->value(), "6");
+	EXPECT_EQ(details().back(), "Duration at lvl 6: 6 rds");
+	type_caster_level("11");
+	main_tabs->value(edit_page);
+	switch_page();
+	EXPECT_FALSE(caster_level_input->visible()) << "only the Spells page shows it";
+	clear_character_sheet();
+	main_tabs->value(spells_page);
+	switch_page();
+	EXPECT_STREQ(caster_level_input->value(), "11") << "no character shown: the typed level stays";
+	EXPECT_EQ(details().back(), "Duration at lvl 11: 11 rds");
+
+	struct Case {
+		const char *sheet_level;
+		const char *typed_before;
+		const char *shown;
+	} cases[] = {
+		// sheet   typed  shown
+		{"12",     "",    "12"},
+		{"300",    "3",   "99"},
+		{"0",      "4",   "4"},
+		{"",       "5",   "5"},
+		{"8",      "8",   "8"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::string("sheet \"") + c.sheet_level + "\"");
+		type_caster_level(c.typed_before);
+		follow_spells_page(true, c.sheet_level);
+		EXPECT_STREQ(caster_level_input->value(), c.shown);
+		EXPECT_EQ(details_caster_level, atoi(c.shown));
+	}
+	main_tabs->value(edit_page);
 }
 
 }

@@ -1,12 +1,16 @@
 // The spell tables against the rule-book facts of every spell (tests/data/spell-facts/):
 // names, order and levels, and every other column mapped to the table's own words,
-// but for the values that depart from the facts on purpose.
+// but for the values that depart from the facts on purpose; and every quantity an effect
+// states against the first printing's target, area and key facts of that spell.
 #include "spells/spell_menus.h"
 #include "spells/spell_tables.h"
+#include "support/spell_quantities.h"
 #include "support/spell_rows.h"
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -369,6 +373,200 @@ TEST(SpellTables, EveryMappedColumnAgreesWithTheFactsButTheDeliberateOnes)
 	for (const std::string &complaint : complaints)
 		listing += complaint + "\n";
 	EXPECT_TRUE(complaints.empty()) << complaints.size() << " disagreements:\n" << listing;
+}
+
+// ---- Effects against the first printing ----
+
+const char *effects_facts_path = GORM_SOURCE_DIR "/tests/data/spell-facts/effects.tsv";
+
+// The numbers of a text, each once.
+std::set<std::string> numbers(const std::string &text)
+{
+	std::set<std::string> found;
+	std::regex number("\\d+(?:,\\d{3})*");
+	for (std::sregex_iterator match(text.begin(), text.end(), number), end; match != end; ++match)
+		found.insert(match->str());
+	return found;
+}
+
+// What the facts make of one value an effect states.
+enum class Finding { agrees, number_found, contradicted, not_in_facts };
+
+const char *finding_words[] = {"agrees", "found among the facts' numbers", "contradicts the facts",
+			       "not in the facts"};
+
+// How one value of one kind stands against the facts: the same kind with the same value, or, where
+// the facts state no value of that kind, every number of the value somewhere in the facts.
+Finding judge(const std::string &kind, const std::string &value,
+	      const std::map<std::string, std::set<std::string>> &facts, const std::set<std::string> &fact_numbers)
+{
+	auto same_kind = facts.find(kind);
+	if (same_kind != facts.end())
+		return same_kind->second.count(value) ? Finding::agrees : Finding::contradicted;
+	for (const std::string &number : numbers(value))
+		if (!fact_numbers.count(number))
+			return Finding::not_in_facts;
+	return Finding::number_found;
+}
+
+// The facts of every spell name, with the rule book's apostrophe as the tables' byte 0x92.
+std::map<std::string, Facts> effect_facts()
+{
+	std::map<std::string, Facts> by_name;
+	for (Facts &row : read_facts(effects_facts_path))
+		by_name[row["name"]] = row;
+	return by_name;
+}
+
+TEST(SpellEffects, QuantitiesOfTheFactsAreReadInTheTablesTerms)
+{
+	struct Case {
+		const char *text, *kind, *values;
+	};
+	const Case cases[] = {
+		// text                                                          kind                values
+		{"1d6 fire damage per caster level (max. 10d6)",                 "dice",             "{10d6, 1d6}"},
+		{"1d8 per 2 caster levels (max 5d8)",                            "one per levels",   ""},
+		{"12+ HD dazed; <12 HD weakened; under 8 HD paralyzed",          "hit dice or more", "{12}"},
+		{"12+ HD dazed; <12 HD weakened; under 8 HD paralyzed",          "below hit dice",   "{12, 8}"},
+		{"movement at one-tenth normal speed",                           "fraction",         "{1/10}"},
+		{"kills only creatures with 20 hp or fewer each, 200 hp total",  "hit points",       "{20, 200}"},
+		{"+4 at caster level 6th, +5 at 12th",                           "level",            "{12, 6}"},
+		{"lasts 4d12 hours; 10 min. to manifest",                        "hours",            "{4d12}"},
+		{"lasts 4d12 hours; 10 min. to manifest",                        "minutes",          "{10}"},
+		{"blinded 1d4 rds, then stunned 1 round",                        "rounds",           "{1, 1d4}"},
+		{"DR 20/+1; Fort DC 15; SR 25 vs. lawful; 500 XP; 1,000 gp",     "damage reduction", "{20/+1}"},
+		{"DR 20/+1; Fort DC 15; SR 25 vs. lawful; 500 XP; 1,000 gp",     "experience",       "{500}"},
+		{"DR 20/+1; Fort DC 15; SR 25 vs. lawful; 500 XP; 1,000 gp",     "gold",             "{1,000}"},
+		{"5 ft./level radius spread",                                    "radius",           ""},
+		{"7 miles per 10 min.",                                          "miles",            "{7}"},
+	};
+	for (const Case &c : cases) {
+		auto found = quantities(c.text);
+		std::string values = found.count(c.kind) ? listed(found[c.kind]) : "";
+		EXPECT_EQ(values, c.values) << c.kind << " in \"" << c.text << "\" (read as \"" << normalized(c.text)
+					    << "\")";
+	}
+}
+
+TEST(SpellEffects, FactsNameEverySpellOfBothTablesOnce)
+{
+	std::vector<Facts> rows = read_facts(effects_facts_path);
+	std::set<std::string> names;
+	for (Facts &row : rows) {
+		EXPECT_TRUE(names.insert(row["name"]).second) << "twice: " << row["name"];
+		EXPECT_FALSE(row["key_facts"].empty()) << row["name"];
+		EXPECT_TRUE(in({"rules text", "later text, checked against the first printing",
+				"memory of the first printing"},
+			       row["basis"].c_str()))
+			<< row["name"] << ": basis \"" << row["basis"] << "\"";
+	}
+	std::set<std::string> table_names;
+	for (const DivineSpell *row = divine_spells; row->name; row++)
+		table_names.insert(row->name);
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
+		table_names.insert(row->name);
+	EXPECT_EQ(names, table_names);
+}
+
+TEST(SpellEffects, EffectsWithTheLaterRevisionsNumbersAreCaught)
+{
+	struct Case {
+		const char *name, *effect, *kind, *value;
+		Finding finding;
+	};
+	const Case cases[] = {
+		// name              the effect as it read                                      kind          value  finding
+		{"Power Word, Kill", "Kills 1 creature of up to 100 hp, or 10-hp-or-less foes", "hit points", "10",  Finding::contradicted},
+		{"Power Word, Kill", "10-hp-or-less foes up to 200 hp total",                   "hit points", "200", Finding::agrees},
+		{"Shatter",          "5-ft. radius: brittle items break",                       "radius",     "5",   Finding::contradicted},
+		{"Color Spray",      "15-ft. cone: <=2 HD knocked out 2d4 rds",                 "distance",   "15",  Finding::not_in_facts},
+		{"Augury",           "70% +1%/level (max. 90%)",                                "percentage", "90",  Finding::contradicted},
+		{"Earthquake",       "Quake in 80-ft. radius",                                  "distance",   "80",  Finding::contradicted},
+		{"Barkskin",         "+3 natural armor, +1 per 3 levels above 3rd",             "level",      "3",   Finding::contradicted},
+		{"Passwall",         "Opens a 5 ft. wide, 8 ft. high, 10 ft. deep passage",     "distance",   "10",  Finding::contradicted},
+		{"Passwall",         "Opens a 5 ft. wide, 8 ft. high, 10 ft. deep passage",     "height",     "8",   Finding::number_found},
+	};
+	std::map<std::string, Facts> facts = effect_facts();
+	for (const Case &c : cases) {
+		Facts &f = facts[c.name];
+		std::string fact_text = f["target_area_effect"] + "; " + f["key_facts"];
+		auto stated = quantities(c.effect);
+		ASSERT_TRUE(stated[c.kind].count(c.value)) << c.name << ": " << c.kind << " " << c.value << " not read";
+		Finding finding = judge(c.kind, c.value, quantities(fact_text), numbers(normalized(fact_text)));
+		EXPECT_EQ(finding_words[int(finding)], std::string(finding_words[int(c.finding)]))
+			<< c.name << ": " << c.kind << " " << c.value;
+	}
+}
+
+// Every value every effect states, judged against the facts of its spell: no effect states a number
+// the facts contradict or lack, whatever the basis of its facts (where that is memory of the first
+// printing, the facts were weighed row by row and hold). With GORM_SPELL_EFFECTS_LISTING set, every
+// row compared is listed with what was found.
+TEST(SpellEffects, EveryQuantityAnEffectStatesIsTheFirstPrintings)
+{
+	std::map<std::string, Facts> facts = effect_facts();
+	ASSERT_EQ(facts.size(), 504u) << effects_facts_path;
+	bool listing = std::getenv("GORM_SPELL_EFFECTS_LISTING") != nullptr;
+	int rows = 0, checked = 0, silent = 0;
+	int by_finding[4] = {};
+	std::map<std::string, int> by_basis;
+	std::vector<std::string> complaints;
+	auto compare = [&](const std::string &table, const std::string &name, const std::string &effect) {
+		auto fact = facts.find(name);
+		if (fact == facts.end()) {
+			complaints.push_back(table + " \"" + name + "\": no facts");
+			return;
+		}
+		rows++;
+		Facts &f = fact->second;
+		by_basis[f["basis"]]++;
+		std::string fact_text = f["target_area_effect"] + "; " + f["key_facts"];
+		auto fact_quantities = quantities(fact_text);
+		std::set<std::string> fact_numbers = numbers(normalized(fact_text));
+		std::string line = table + " \"" + name + "\" (" + f["basis"] + "):";
+		auto stated = quantities(effect);
+		if (stated.empty()) {
+			silent++;
+			line += " states no quantity";
+		}
+		for (const auto &kind : stated)
+			for (const std::string &value : kind.second) {
+				checked++;
+				Finding finding = judge(kind.first, value, fact_quantities, fact_numbers);
+				by_finding[int(finding)]++;
+				std::string found = kind.first + " " + value + " " + finding_words[int(finding)];
+				if (finding == Finding::contradicted)
+					found += " " + listed(fact_quantities[kind.first]);
+				line += " " + found + ";";
+				if (finding == Finding::contradicted || finding == Finding::not_in_facts)
+					complaints.push_back(table + " \"" + name + "\" (" + f["basis"] + ") " + found + ": \"" +
+							     effect + "\" against \"" + fact_text + "\"");
+			}
+		if (listing)
+			std::cout << line << "\n";
+	};
+	for (const DivineSpell *row = divine_spells; row->name; row++)
+		compare("divine", row->name, row->effect);
+	for (const ArcaneSpell *row = arcane_spells; row->name; row++)
+		compare("arcane", row->name, row->effect);
+	std::string bases;
+	for (const auto &basis : by_basis)
+		bases += (bases.empty() ? "" : ", ") + std::to_string(basis.second) + " on " + basis.first;
+	std::string summary = std::to_string(rows) + " rows compared (" + bases + "), " + std::to_string(silent) +
+			      " stating no quantity; " + std::to_string(checked) + " values checked: " +
+			      std::to_string(by_finding[int(Finding::agrees)]) + " agree with the facts' values of their kind, " +
+			      std::to_string(by_finding[int(Finding::number_found)]) +
+			      " of a kind the facts do not state are among the facts' numbers, " +
+			      std::to_string(by_finding[int(Finding::contradicted)] + by_finding[int(Finding::not_in_facts)]) +
+			      " disagree";
+	std::cout << "spell effects: " << summary << "\n";
+	RecordProperty("summary", summary);
+	EXPECT_EQ(rows, DIVINE_ROWS + ARCANE_ROWS);
+	std::string list;
+	for (const std::string &complaint : complaints)
+		list += complaint + "\n";
+	EXPECT_TRUE(complaints.empty()) << complaints.size() << " disagreements:\n" << list;
 }
 
 } // namespace

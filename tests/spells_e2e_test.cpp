@@ -23,6 +23,7 @@ namespace {
 const int COUNTER_DOWN_X = max_spell_level_box.x + 4, COUNTER_Y = max_spell_level_box.y + max_spell_level_box.h / 2;
 const int CLASS_ITEMS = 3, DOMAIN_ITEMS = 36;
 const int CLERIC = 0, MAGE = 1, SORCEROR = 2, DEATH = 7;
+const int PLAYER_ITEMS = 10;
 const int LIST_X = spell_list_box.x, LIST_Y = spell_list_box.y, LIST_W = spell_list_box.w, LIST_H = spell_list_box.h;
 const int DETAIL_X = spell_detail_box.x, DETAIL_W = spell_detail_box.w;
 // The lists' frame: the toolkit's default down box, two pixels wide.
@@ -144,6 +145,49 @@ protected:
 		ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0x00ffff; })) << "the Spells page is shown";
 		EXPECT_EQ(scrollbar_strips(spell_list_box), list) << "the spell list's scrollbars";
 		EXPECT_EQ(scrollbar_strips(spell_detail_box), details) << "the details' scrollbars";
+	}
+
+	// Types name into "Name:" in place of what it holds and clicks the first line found.
+	void show_spell(const char *name)
+	{
+		click_box(run, spell_search_input_box);
+		key(run, "ctrl+a");
+		type_text(run, name);
+		expect_trace(std::string("dASN: ") + name);
+		click_list_line(1);
+		expect_trace(std::string("dASS: ") + name + " (1)");
+	}
+
+	// Types text into "Caster Lvl:" in place of what it holds.
+	void type_caster_level(const char *text)
+	{
+		click_box(run, caster_level_input_box);
+		key(run, "ctrl+a");
+		key(run, "BackSpace");
+		if (text[0])
+			type_text(run, text);
+	}
+
+	// How many pixels of a details line, as the list is scrolled to its top, are not white.
+	long inked_pixels_of_detail_line(int line)
+	{
+		int height = list_line_y(2) - list_line_y(1);
+		std::vector<long> strip = window_area(run, DETAIL_X + FRAME + 2, list_line_y(line) - height / 2, 120, height);
+		return (long)strip.size() - std::count(strip.begin(), strip.end(), 0xffffff);
+	}
+
+	// Waits for a tooltip over the details at least lines tooltip lines high and
+	// saves a screenshot of the screen with it as spells-<name>.png.
+	Popup details_tip(int lines, const char *name)
+	{
+		move_pointer(run, DETAIL_X + 60, list_line_y(4));
+		Popup tip;
+		EXPECT_TRUE(wait_for_popup(tip, [&](const Popup &p) { return p.h > lines * tip_line_height(); }))
+			<< name << ": a tooltip of " << lines << " lines";
+		screen_shot(name);
+		move_pointer(run, 2, 2);
+		EXPECT_TRUE(wait_for_menu(run, false)) << "the tooltip goes with the pointer";
+		return tip;
 	}
 
 	// Waits for a trace line, failing with everything written so far.
@@ -319,6 +363,82 @@ TEST_F(SpellsPage, TheFirstFrameOfEveryNewListingDrawsItsScrollbarsAsAFullRedraw
 	pick_domain(DEATH);
 	expect_trace("dASD: 9");
 	expect_first_frame_scrollbars_as_a_full_redraw("the Death domain");
+}
+
+
+TEST_F(SpellsPage, TheDetailsTooltipsOfRowsThatPartedANumberFromItsUnitShowThemTogether)
+{
+	struct Case {
+		int class_index;
+		const char *name;
+		const char *shot;
+	} cases[] = {
+		{CLERIC, "Fog Cloud",     "tooltip-fog-cloud"},
+		{CLERIC, "Control Winds", "tooltip-control-winds"},
+		{MAGE,   "Wall Of Fire",  "tooltip-wall-of-fire"},
+	};
+	switch_debug_on();
+	click_main_tab(run, SPELLS_PAGE);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		pick_class(c.class_index);
+		expect_trace("dASC: " + std::to_string(c.class_index));
+		show_spell(c.name);
+		Popup tip = details_tip(c.class_index == CLERIC ? 10 : 11, c.shot);
+		EXPECT_LE(tip.w, 320) << "within the window's width";
+	}
+}
+
+TEST_F(SpellsPage, TheLevelOfTheCharacterOnTheEditPageOrATypedOneWorksTheDetailsOut)
+{
+	switch_debug_on();
+	click_main_tab(run, EDIT_PAGE);
+	pick_item(run, player_choice_box, 0, PLAYER_ITEMS);
+	click_box(run, edit_level_input_box);
+	key(run, "ctrl+a");
+	type_text(run, "7");
+	click_main_tab(run, SPELLS_PAGE);
+	ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0x00ffff; })) << "the Spells page is shown";
+	pick_class(MAGE);
+	expect_trace("dASC: 1");
+	show_spell("Acid Fog");
+	EXPECT_TRUE(wait_until([&] { return inked_pixels_of_detail_line(13) > 0; }))
+		<< "two lines worked out for level 7 below the eleven of the row";
+	shot("caster-level-7-acid-fog");
+	details_tip(13, "tooltip-caster-level-7-acid-fog");
+
+	type_caster_level("");
+	EXPECT_TRUE(wait_until([&] { return inked_pixels_of_detail_line(12) == 0; }))
+		<< "no level: the eleven lines of the row only";
+	EXPECT_GT(inked_pixels_of_detail_line(11), 0);
+	type_caster_level("20");
+	EXPECT_TRUE(wait_until([&] { return inked_pixels_of_detail_line(13) > 0; })) << "worked out for level 20";
+	details_tip(13, "tooltip-caster-level-20-acid-fog");
+
+	click_main_tab(run, SYSTEM_PAGE);
+	ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0xffff00; })) << "the System page is shown";
+	std::vector<long> band = window_area(run, caster_level_input_box.x, caster_level_input_box.y,
+		caster_level_input_box.w, caster_level_input_box.h);
+	EXPECT_EQ(std::count(band.begin(), band.end(), 0xffffff), 0) << "\"Caster Lvl:\" shows only with the Spells page";
+}
+
+TEST_F(SpellsPage, ANameSearchedUnderTheWrongClassSaysSoAndTheNextClassFindsIt)
+{
+	switch_debug_on();
+	click_main_tab(run, SPELLS_PAGE);
+	pick_class(MAGE);
+	expect_trace("dASC: 1");
+	click_box(run, spell_search_input_box);
+	type_text(run, "cure");
+	expect_trace("dASN: cure");
+	EXPECT_TRUE(shot_until("cure-under-mage", LIST_X, false)) << "the empty list says what the divine table has";
+	pick_class(CLERIC);
+	expect_trace("dASC: 0");
+	click_list_line(3);
+	expect_trace("dASS: Cure Minor Wounds (3)");
+	std::vector<std::string> trace = spell_trace();
+	EXPECT_EQ(std::vector<std::string>(trace.end() - 3, trace.end()), (std::vector<std::string>{
+		"dASN: cure", "dASC: 0", "dASS: Cure Minor Wounds (3)"})) << "the class pick lists the cures of its table";
 }
 
 }

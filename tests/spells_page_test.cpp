@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -419,6 +421,87 @@ TEST_F(SpellsPageLists, ANewListingShowsItsScrollbarsAtOnceForEveryLineInViewOrN
 			out_of_view++;
 	}
 	EXPECT_GT(out_of_view, 0) << "a case whose widest line is not in the first view";
+}
+
+
+// Whether a tooltip line that ends in this text, with its words continued on the
+// next line, parts a number from its unit, from what it counts or from its sign:
+// it ends in a number (a unit mark ' or % on it included), an ordinal, a lone sign
+// or "per".
+bool parts_a_number(const std::string &line)
+{
+	static const std::regex keeps_the_next_word(R"((.*\d['%]?|.*\d(st|nd|rd|th)|[-+x/=]|per))");
+	return std::regex_match(line.substr(line.rfind(' ') + 1), keeps_the_next_word);
+}
+
+// The tooltip lines of one details line wrapped at the last space that fits,
+// whatever stands around it: how the tooltip wrapped before it kept numbers whole.
+Lines wrapped_at_any_space(const std::string &line)
+{
+	Lines lines;
+	std::string rest = line, indent;
+	for (;;) {
+		if (tip_width(indent + rest) <= TIP_WIDTH || rest.find(' ') == std::string::npos) {
+			lines.push_back(indent + rest);
+			return lines;
+		}
+		size_t cut = rest.find(' ');
+		for (size_t space = cut; space != std::string::npos && tip_width(indent + rest.substr(0, space)) <= TIP_WIDTH;
+			space = rest.find(' ', space + 1))
+			cut = space;
+		lines.push_back(indent + rest.substr(0, cut));
+		rest = rest.substr(cut + 1);
+		indent = "  ";
+	}
+}
+
+// Whether any line of a wrapped tooltip, but the last of a details line, parts a number.
+bool any_parts_a_number(const Lines &tip)
+{
+	for (size_t line = 0; line + 1 < tip.size(); line++)
+		if (tip[line + 1].rfind("  ", 0) == 0 && parts_a_number(tip[line]))
+			return true;
+	return false;
+}
+
+TEST_F(SpellsPageLists, NoTooltipLineOfAnyRowsDetailsPartsANumberFromItsUnitOrSign)
+{
+	int parted_before = 0, rewrapped = 0, rows = 0;
+	for (int class_index : {CLERIC, MAGE}) {
+		pick_class(class_index, 5);
+		Lines names;
+		if (class_index == CLERIC)
+			for (const DivineSpell *row = divine_spells; row->name; row++)
+				names.push_back(row->name);
+		else
+			for (const ArcaneSpell *row = arcane_spells; row->name; row++)
+				names.push_back(row->name);
+		for (const std::string &name : names) {
+			SCOPED_TRACE(name);
+			show(name.c_str());
+			Fl::check();
+			point_at_line(spell_detail_browser, 1);
+			Lines tip = split(tip_now());
+			Lines details = lines_of(spell_detail_browser);
+			ASSERT_EQ(unwrapped(tip_now()), details);
+			Lines plain;
+			for (const std::string &line : details) {
+				Lines wrapped = wrapped_at_any_space(line);
+				plain.insert(plain.end(), wrapped.begin(), wrapped.end());
+			}
+			EXPECT_FALSE(any_parts_a_number(tip)) << tip_now();
+			for (const std::string &line : tip)
+				EXPECT_LE(tip_width(line), TIP_WIDTH) << line;
+			parted_before += any_parts_a_number(plain);
+			rewrapped += tip != plain;
+			rows++;
+		}
+	}
+	EXPECT_EQ(rows, 648);
+	EXPECT_GT(parted_before, 0) << "a wrap at any space parts numbers";
+	EXPECT_GE(rewrapped, parted_before);
+	std::cout << rows << " rows: " << parted_before << " would part a number wrapped at any space, " << rewrapped
+		<< " wrapped otherwise\n";
 }
 
 }

@@ -1,21 +1,28 @@
 // A library preloaded into the program under test that makes its saves and loads
 // fail the way a disk can: every write failing, writes coming back short, the
 // disk filling up halfway, the flush failing, the process killed at its first
-// write or just before the rename that would put the new file in place, and a
-// read failing part-way through a file. It reads what to do from a control file
-// at every open, so a test can switch faults on and off while the program runs:
+// write or just before the rename that would put the new file in place, a read
+// failing part-way through a file, and a file system that knows only the plain
+// rename. And as someone else at work in the folder can: a symbolic link, a
+// named pipe or another file swapped in at the file's name at the last moment,
+// just before that rename (once: the control file is emptied then). It reads
+// what to do from a control file at every open and rename, so a test can switch
+// faults on and off while the program runs:
 //   GORM_FAULT_CONTROL=<path>, the file holding "<fault> <part of a file name>".
 // A save fault touches only files opened for writing whose path holds that part,
-// a read fault only files opened for reading.
+// a read fault only files opened for reading, a rename fault only renames onto
+// such a path.
 #undef _FORTIFY_SOURCE
 
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -23,7 +30,8 @@
 namespace {
 
 enum Fault {
-	NO_FAULT, WRITE_FAILS, SHORT_WRITES, DISK_FULL, FSYNC_FAILS, KILLED_BEFORE_RENAME, KILLED_AT_FIRST_WRITE, READ_FAILS_PARTWAY
+	NO_FAULT, WRITE_FAILS, SHORT_WRITES, DISK_FULL, FSYNC_FAILS, KILLED_BEFORE_RENAME, KILLED_AT_FIRST_WRITE, READ_FAILS_PARTWAY,
+	PLAIN_RENAME_ONLY, LINK_SWAPPED_IN, FIFO_SWAPPED_IN, FILE_SWAPPED_IN
 };
 
 // The control file's words for the faults, and whether a fault aims at files
@@ -43,7 +51,15 @@ const FaultName fault_names[] = {
 	{"killed-before-rename",  KILLED_BEFORE_RENAME,  false},
 	{"killed-at-first-write", KILLED_AT_FIRST_WRITE, false},
 	{"read-fails-partway",    READ_FAILS_PARTWAY,    true},
+	{"plain-rename-only",     PLAIN_RENAME_ONLY,     false},
+	{"link-swapped-in",       LINK_SWAPPED_IN,       false},
+	{"fifo-swapped-in",       FIFO_SWAPPED_IN,       false},
+	{"file-swapped-in",       FILE_SWAPPED_IN,       false},
 };
+
+// What a swap puts at the file's name: a link to this target, a named pipe, or a file of these bytes.
+const char SWAPPED_LINK_TARGET[] = "swapped-in-target";
+const char SWAPPED_FILE_BYTES[] = "a file swapped in\n";
 
 constexpr int MAX_FD = 4096;
 
@@ -224,13 +240,59 @@ int fsync(int fd)
 	return real(fd);
 }
 
+// Puts a link, a named pipe or a file at path in one step, replacing what stood
+// there, and empties the control file so that it happens once; plain system
+// calls only. False when the fault is no swap.
+static bool swap_in(Fault fault, const char *path)
+{
+	char side[4200];
+	snprintf(side, sizeof side, "%s.swapping", path);
+	if (fault == LINK_SWAPPED_IN) {
+		syscall(SYS_symlinkat, SWAPPED_LINK_TARGET, AT_FDCWD, side);
+	} else if (fault == FIFO_SWAPPED_IN) {
+		syscall(SYS_mknodat, AT_FDCWD, side, S_IFIFO | 0644, 0);
+	} else if (fault == FILE_SWAPPED_IN) {
+		int fd = (int)syscall(SYS_openat, AT_FDCWD, side, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+		syscall(SYS_write, fd, SWAPPED_FILE_BYTES, sizeof SWAPPED_FILE_BYTES - 1);
+		syscall(SYS_close, fd);
+	} else {
+		return false;
+	}
+	syscall(SYS_renameat, AT_FDCWD, side, AT_FDCWD, path);
+	int control = (int)syscall(SYS_openat, AT_FDCWD, getenv("GORM_FAULT_CONTROL"), O_WRONLY | O_TRUNC | O_CLOEXEC);
+	syscall(SYS_close, control);
+	return true;
+}
+
+// What a rename onto to meets first: a kill, a swap, or nothing. False when the
+// file system knows only the plain rename, so that one with flags is to fail.
+static bool before_rename(const char *to)
+{
+	Control control = read_control();
+	if (control.target[0] == '\0' || !strstr(to, control.target))
+		return true;
+	if (control.fault == KILLED_BEFORE_RENAME)
+		kill(getpid(), SIGKILL);
+	swap_in(control.fault, to);
+	return control.fault != PLAIN_RENAME_ONLY;
+}
+
 int rename(const char *from, const char *to)
 {
 	static auto real = next<int (*)(const char *, const char *)>("rename");
-	Control control = read_control();
-	if (control.fault == KILLED_BEFORE_RENAME && control.target[0] != '\0' && strstr(to, control.target))
-		kill(getpid(), SIGKILL);
+	before_rename(to);
 	return real(from, to);
+}
+
+// A rename with flags: the file system of a plain rename only refuses every flag.
+int renameat2(int from_directory, const char *from, int to_directory, const char *to, unsigned flags)
+{
+	static auto real = next<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
+	if (!before_rename(to) && flags != 0) {
+		errno = EINVAL;
+		return -1;
+	}
+	return real(from_directory, from, to_directory, to, flags);
 }
 
 }

@@ -44,6 +44,9 @@ const Box domain_choice_box         = {137, 30,  65,  20};
 const Box spell_search_input_box    = {237, 30,  81,  20};
 const Box spell_list_box            = {3,   54,  117, 162};
 const Box spell_detail_box          = {123, 54,  194, 162};
+// "Caster Lvl:" stands in the tab row, right of the tabs, while the Spells page is shown.
+const Box caster_level_input_box    = {294, 3,   23,  18};
+const Box edit_level_input_box      = {149, 80,  25,  20};
 // Session Logs page
 const Box log_browser_box           = {3,   29,  315, 139};
 const Box log_line_input_box        = {71,  196, 246, 20};

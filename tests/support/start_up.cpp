@@ -24,8 +24,12 @@ static void clear_pages()
 	domain_choice->value(0);
 	domain_choice->activate();
 	spell_search_input->value("");
+	search_spells();
 	spell_list_browser->clear();
-	spell_detail_browser->clear();
+	clear_spell_details();
+	details_caster_level = 0;
+	caster_level_input->value("");
+	caster_level_input->hide();
 	max_spell_level_counter->value(5);
 	main_tabs->value(edit_page);
 }
