@@ -152,6 +152,31 @@ TEST_F(ScaledProgram, AtFactorTwoALogEntryASheetEditAndASpellLookUpByClicksAtThe
 	EXPECT_EQ(read_file(run.stderr_path), "");
 }
 
+// A spell name's tooltip over its line of the list: one line of text at the
+// tooltips' size times the factor, inside the toolkit's 3-pixel margins.
+TEST_F(ScaledProgram, AToolTipIsDrawnAtTheFactorsTextSize)
+{
+	for (double f : {1.0, 2.0}) {
+		SCOPED_TRACE(f);
+		start({"--scale", f == 1 ? "1" : "2"});
+		click_main_tab(run, SPELLS_PAGE, f);
+		click_box(run, scaled_box(spell_search_input_box, f));
+		type_text(run, "cure");
+		tab_center_x(run, main_tab_labels, 0);
+		fl_font(FL_HELVETICA, (int)std::lround(9 * f));
+		const int line_height = fl_height(), frame = 2;
+		Box list = scaled_box(spell_list_box, f);
+		move_pointer(run, list.x + list.w / 4, list.y + frame + line_height / 2);
+		int x, y, w, h;
+		ASSERT_TRUE(wait_until([&] { return find_popup(run, x, y, w, h); })) << "a tooltip over the first name";
+		fl_font(FL_HELVETICA, (int)std::lround(10 * f));
+		EXPECT_NEAR(w, fl_width("Cure Critical Wounds") + 2 * 3, 2);
+		EXPECT_EQ(h, fl_height() + 2 * 3);
+		close_window(run);
+		EXPECT_EQ(wait_for_exit(run), 0);
+	}
+}
+
 // Ctrl and + / - step through the factors about the window's top-left corner,
 // keeping the window on the 640 by 480 screen; a step it cannot hold is not taken.
 TEST_F(ScaledProgram, CtrlPlusAndMinusStepTheFactorAndKeepTheWindowOnTheScreen)
