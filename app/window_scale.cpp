@@ -3,6 +3,7 @@
 #include "app/window_scale.h"
 
 #include "base/ui_scale.h"
+#include "log/log_view.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -40,6 +41,8 @@ static int text_size(Fl_Widget *widget)
 		return input->textsize();
 	if (auto *browser = dynamic_cast<Fl_Browser_ *>(widget))
 		return browser->textsize();
+	if (auto *view = dynamic_cast<LogView *>(widget))
+		return view->textsize();
 	if (auto *menu = dynamic_cast<Fl_Menu_ *>(widget))
 		return menu->textsize();
 	if (auto *counter = dynamic_cast<Fl_Counter *>(widget))
@@ -49,7 +52,7 @@ static int text_size(Fl_Widget *widget)
 
 // Sets the text size of a widget that shows a text of its own. A list measures
 // its lines again, which forgets its picked line and its scroll position: both
-// are given back, the position at the new size.
+// are given back, the position at the new size, as the log's view has its own.
 static void set_text_size(Fl_Widget *widget, int size)
 {
 	if (auto *browser = dynamic_cast<Fl_Browser *>(widget)) {
@@ -63,6 +66,12 @@ static void set_text_size(Fl_Widget *widget, int size)
 			browser->select(picked);
 		browser->position((int)std::lround(position * ratio));
 		browser->hposition((int)std::lround(hposition * ratio));
+	} else if (auto *view = dynamic_cast<LogView *>(widget)) {
+		double ratio = ui_scale / laid_out_scale;
+		int position = view->position(), hposition = view->hposition();
+		view->textsize(size);
+		view->position((int)std::lround(position * ratio));
+		view->hposition((int)std::lround(hposition * ratio));
 	} else if (auto *input = dynamic_cast<Fl_Input_ *>(widget)) {
 		input->textsize(size);
 	} else if (auto *menu = dynamic_cast<Fl_Menu_ *>(widget)) {

@@ -345,11 +345,45 @@ static void encounter_damage(benchmark::State &state)
 	});
 }
 
+// A fireball of 3d6 on the picked player and the two lines below, then the
+// same healed back with -3d6.
+static void encounter_fireball(benchmark::State &state)
+{
+	run_encounter(state, [](int iteration) {
+		if (iteration == 0) {
+			int first = combatant_browser->value();
+			for (int line = first + 1; line <= first + 2; line++)
+				toggle_pick((line - 1) % combatant_count + 1);
+		}
+		encounter_damage_input->value(iteration % 2 ? "-3d6" : "3d6");
+		encounter_damage_input->do_callback();
+	});
+}
+
+// A damage to the picked player and its undo: the log line taken back again.
+static void encounter_undo(benchmark::State &state)
+{
+	run_encounter(state, [](int) {
+		encounter_damage_input->value("7");
+		encounter_damage_input->do_callback();
+		run_encounter_action(UNDO_ACTION);
+	});
+}
+
+// "Next" through the order, round after round.
+static void encounter_next(benchmark::State &state)
+{
+	run_encounter(state, [](int) { next_button->do_callback(); });
+}
+
 // Registers the encounter page's rows.
 static void register_encounter_rows()
 {
 	register_timed("encounter_resort", encounter_resort);
 	register_timed("encounter_damage", encounter_damage);
+	register_timed("encounter_fireball", encounter_fireball);
+	register_timed("encounter_undo", encounter_undo);
+	register_timed("encounter_next", encounter_next);
 }
 
 // Prints the encounter page's rows from the report.
@@ -357,6 +391,10 @@ static void print_encounter_rows(const std::string &report)
 {
 	print_limit_row("encounter of 20: a typed result re-sorts", median_milliseconds(report, "encounter_resort"), "ms", 1);
 	print_limit_row("encounter of 20: a damage, logged", median_milliseconds(report, "encounter_damage"), "ms", 1);
+	print_limit_row("encounter of 20: 3d6 on three picked, logged", median_milliseconds(report, "encounter_fireball"), "ms",
+		1);
+	print_limit_row("encounter of 20: a damage and its undo", median_milliseconds(report, "encounter_undo"), "ms", 1);
+	print_limit_row("encounter of 20: Next", median_milliseconds(report, "encounter_next"), "ms", 1);
 }
 
 int main(int argc, char **argv)

@@ -7,6 +7,7 @@
 #include "editor/edit_page.h"
 #include "roster/name_menus.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -256,6 +257,13 @@ void clear_character_sheet()
 static bool sheet_edits(int record)
 {
 	return accept_button->active() && current_character == record;
+}
+
+int32_t hits_after_damage(int32_t hits_cur, int64_t damage)
+{
+	int64_t lowest = (int64_t)INT32_MIN, highest = (int64_t)INT32_MAX;
+	int64_t after = (int64_t)hits_cur - std::clamp(damage, lowest - highest, highest - lowest);
+	return (int32_t)std::clamp(after, lowest, highest);
 }
 
 void show_edited_hits(int record)

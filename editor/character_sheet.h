@@ -29,6 +29,9 @@ void clear_character_sheet();
 // Shows the record's current hit points on the sheet while the sheet edits it,
 // so that a later "Accept" there keeps what changed them meanwhile.
 void show_edited_hits(int record);
+// The current hit points a damage leaves (a negative damage heals), kept inside
+// int32 however far it goes: the one rule for every page that damages a record.
+int32_t hits_after_damage(int32_t hits_cur, int64_t damage);
 // Shows every used count as 0 on the sheet while the sheet edits the record,
 // so that a later "Accept" there keeps a "New Day". The order of the sheet's
 // rows does not matter: every row is 0.

@@ -1,13 +1,16 @@
 // The widgets of the "Actions" page and the operations behind them.
 #include "encounter/encounter_page.h"
 
+#include "base/basics.h"
 #include "base/text_style.h"
-#include "editor/character_sheet.h"
+#include "base/ui_scale.h"
+#include "encounter/dice.h"
 #include "encounter/encounter.h"
 #include "log/unsaved_work.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <algorithm>
 #include <string>
 
 Fl_Button *roll_button;
@@ -16,19 +19,76 @@ Fl_Box *round_box;
 Fl_Button *rest_button;
 Fl_Browser *combatant_header;
 Fl_Browser *combatant_browser;
-Fl_Int_Input *initiative_result_input;
-Fl_Int_Input *encounter_damage_input;
+Fl_Input *initiative_result_input;
+Fl_Input *encounter_damage_input;
 Fl_Button *leave_out_button;
+Fl_Menu_Button *encounter_more_button;
+Fl_Box *encounter_status_box;
 
 int picked_combatant = -1;
+bool combatant_picks[ROSTER_SIZE];
+// Where a Shift pick begins: the last combatant picked alone or with Control.
+static int pick_anchor = -1;
+// What was rolled last, as the page shows it.
+static std::string last_roll;
 
-// The list's columns: turn mark, initiative, name, hit points, armour class, state.
-static const int column_widths[] = {10, 26, 132, 54, 24, 0};
+const Fl_Color PICK_COLOR = fl_color_cube(3, 6, 4);
+const Fl_Color REFUSED_COLOR = fl_color_cube(4, 5, 3);
+
+// The list's columns: marks, initiative, name, hit points, armour class, state.
+static const int column_widths_at_1[] = {20, 26, 122, 54, 24, 0};
+constexpr int COLUMNS = sizeof column_widths_at_1 / sizeof column_widths_at_1[0];
+static int column_widths[COLUMNS];
 constexpr int NAME_COLUMN = 2;
 // What the browser leaves free on both sides of a column's text.
 constexpr int COLUMN_MARGIN = 6;
 // The header above them, in the same columns.
 static const char *const column_header = "\t@r@.Init\t@.Name\t@r@.Cur/Max\t@r@.AC\t@.";
+
+// The marks of the first column: whose turn it is, who has acted this round,
+// who delays or readies.
+static const char *const TURN_MARK = ">>";
+static const char *const ACTED_MARK = "*";
+static const char *const waiting_marks[] = {"", "D", "R"};
+static_assert(sizeof waiting_marks / sizeof waiting_marks[0] == READYING + 1, "one mark per kind of waiting");
+
+// The hit-point states as the list shows them: the word and its colour (0 for
+// the line's own, dimmed for the dead).
+static const struct {
+	const char *word;
+	Fl_Color color;
+} hit_states[] = {
+	// word        colour            state
+	{"",           0},               // HEALTHY
+	{"disabled",   FL_DARK_MAGENTA}, // DISABLED
+	{"dying",      FL_RED},          // DYING
+	{"stable",     FL_DARK_GREEN},   // STABLE
+	{"dead",       0},               // DEAD
+};
+static_assert(sizeof hit_states / sizeof hit_states[0] == DEAD + 1, "one entry per hit-point state");
+
+// The entries of "More": label, key, operation, in the order of EncounterAction.
+static void delay_turn();
+static void ready_turn();
+static void act_now_after();
+static void act_now_before();
+static void undo_encounter_change();
+static void start_encounter_fight();
+static const struct {
+	const char *label;
+	int shortcut;
+	void (*run)();
+} encounter_actions[] = {
+	// label          key              operation
+	{"Delay",         FL_ALT + 'd',    delay_turn},
+	{"Ready",         FL_ALT + 'e',    ready_turn},
+	{"Act Now",       FL_ALT + 'a',    act_now_after},
+	{"Act Before",    FL_ALT + 'b',    act_now_before},
+	{"Undo",          FL_CTRL + 'z',   undo_encounter_change},
+	{"New Fight",     FL_ALT + 'w',    start_encounter_fight},
+};
+static_assert(sizeof encounter_actions / sizeof encounter_actions[0] == ENCOUNTER_ACTION_COUNT,
+	"one operation per entry of More");
 
 static void roll_button_cb(Fl_Widget *, void *)
 {
@@ -65,34 +125,75 @@ static void leave_out_button_cb(Fl_Widget *, void *)
 	toggle_left_out();
 }
 
+static void encounter_more_button_cb(Fl_Widget *, void *)
+{
+	run_encounter_action(encounter_more_button->value());
+}
+
+// A record's name, whole.
+static std::string name_of(int record)
+{
+	return field_text(roster[record].name, sizeof roster[record].name);
+}
+
 // The name of a record as one column of a list line: its whole field, a tab
 // (which would start another column) shown as a space.
 static std::string name_column(int record)
 {
-	std::string name = field_text(roster[record].name, sizeof roster[record].name);
+	std::string name = name_of(record);
 	for (char &c : name)
 		if (c == '\t')
 			c = ' ';
 	return name;
 }
 
-// The line of one combatant: every column starts with the line's style (bold on
-// yellow for whose turn it is, dimmed when left out, red when down), then its
+// A text for a label: every "@" doubled so that it shows as it is.
+static std::string label_text(const std::string &text)
+{
+	std::string label;
+	for (char c : text)
+		label += c == '@' ? "@@" : std::string(1, c);
+	return label;
+}
+
+// The style every column of a record's line starts with: bold on yellow for whose
+// turn it is, the pick's background for a picked one, dimmed when left out or
+// dead, else the colour of its hit-point state.
+static std::string line_style(int record)
+{
+	std::string style = record == turn_record ? "@b@B" + std::to_string(FL_YELLOW) : "";
+	if (combatant_picks[record])
+		style += "@B" + std::to_string(PICK_COLOR);
+	HitState state = hit_state(record);
+	if (left_out[record] || state == DEAD)
+		style += "@N";
+	else if (hit_states[state].color)
+		style += "@C" + std::to_string(hit_states[state].color);
+	return style;
+}
+
+// The mark of the first column.
+static std::string mark_of(int record)
+{
+	if (record == turn_record)
+		return TURN_MARK;
+	if (waiting[record] != NOT_WAITING)
+		return waiting_marks[waiting[record]];
+	return acted[record] ? ACTED_MARK : "";
+}
+
+// The line of one combatant: every column starts with the line's style, then its
 // alignment, then "@." so that its text shows as it is.
 static std::string combatant_line(int record)
 {
 	const CharacterRecord &c = roster[record];
-	std::string style = record == turn_record ? "@b@B" + std::to_string(FL_YELLOW) : "";
-	if (left_out[record])
-		style += "@N";
-	else if (is_down(record))
-		style += "@C" + std::to_string(FL_RED);
-	std::string state = is_down(record) ? "down" : "";
+	std::string style = line_style(record);
+	std::string state = hit_states[hit_state(record)].word;
 	if (left_out[record])
 		state += state.empty() ? "out" : " out";
 	std::string result = has_initiative_result[record] ? std::to_string(initiative_results[record]) : "-";
 	const std::string columns[] = {
-		style + "@." + (record == turn_record ? ">" : ""),
+		style + "@." + mark_of(record),
 		style + "@r@." + result,
 		style + "@." + name_column(record),
 		style + "@r@." + std::to_string(c.hits_cur) + "/" + std::to_string(c.hits_max),
@@ -105,19 +206,37 @@ static std::string combatant_line(int record)
 	return line;
 }
 
-// The round and whose turn it is, with every "@" doubled so that a name shows as it is.
+// The round and whose turn it is.
 static void show_round()
 {
 	std::string text = "Roll for a new fight";
 	if (encounter_round > 0) {
 		text = "Round " + std::to_string(encounter_round);
 		if (turn_record != -1)
-			text += ", turn: " + field_text(roster[turn_record].name, sizeof roster[turn_record].name);
+			text += ", turn: " + name_of(turn_record);
 	}
-	std::string label;
-	for (char c : text)
-		label += c == '@' ? "@@" : std::string(1, c);
-	round_box->copy_label(label.c_str());
+	round_box->copy_label(label_text(text).c_str());
+}
+
+// How many combatants are picked.
+static int pick_count()
+{
+	int count = 0;
+	for (int i = 0; i < combatant_count; i++)
+		count += combatant_picks[turn_order[i]];
+	return count;
+}
+
+// Whom "Dam:" hits, and what was rolled last, in two lines.
+static void show_status()
+{
+	int count = pick_count();
+	std::string target = "Dam: no pick";
+	if (count > 0 && picked_combatant != -1)
+		target = "Dam: " + name_of(picked_combatant) + (count > 1 ? " +" + std::to_string(count - 1) : "");
+	std::string text = target + "\n" + last_roll;
+	encounter_status_box->copy_label(label_text(text).c_str());
+	encounter_status_box->copy_tooltip(label_text(text).c_str());
 }
 
 // Makes a widget active or inactive.
@@ -143,19 +262,30 @@ static void show_cut_name()
 		combatant_browser->copy_tooltip(name.c_str());
 }
 
-// Shows the picked combatant's result in "Init:" and opens the inputs that act on it.
+// An input back to its own background, its text no longer refused.
+static void accept_text(Fl_Input *input)
+{
+	if (input->color() == FL_BACKGROUND2_COLOR)
+		return;
+	input->color(FL_BACKGROUND2_COLOR);
+	input->redraw();
+}
+
+// Shows the picked combatant's result in "Init:" and opens the inputs that act on the picks.
 static void show_picked()
 {
 	bool picked = picked_combatant != -1;
 	set_active(initiative_result_input, picked);
-	set_active(encounter_damage_input, picked);
+	set_active(encounter_damage_input, pick_count() > 0);
 	set_active(leave_out_button, picked);
 	leave_out_button->label(picked && left_out[picked_combatant] ? "Take Back" : "Leave Out");
+	accept_text(initiative_result_input);
 	if (picked && has_initiative_result[picked_combatant])
 		initiative_result_input->value(std::to_string(initiative_results[picked_combatant]).c_str());
 	else
 		initiative_result_input->value("");
 	show_cut_name();
+	show_status();
 }
 
 // The line of a record in the list, 0 when it has none.
@@ -167,137 +297,369 @@ static int line_of(int record)
 	return 0;
 }
 
-void show_encounter()
+// Drops the picks of records no longer in the list; the last pick moves to
+// another picked one when it went.
+static void keep_listed_picks()
 {
-	gather_combatants();
-	if (line_of(picked_combatant) == 0)
-		picked_combatant = -1;
+	for (int r = 0; r < ROSTER_SIZE; r++)
+		combatant_picks[r] = combatant_picks[r] && line_of(r) != 0;
+	if (picked_combatant != -1 && combatant_picks[picked_combatant])
+		return;
+	picked_combatant = -1;
+	for (int i = 0; i < combatant_count && picked_combatant == -1; i++)
+		if (combatant_picks[turn_order[i]])
+			picked_combatant = turn_order[i];
+}
+
+// Puts the list's lines and its selection to the fight as it stands. With
+// nothing picked the keys start from whose turn it is: its line is the list's
+// selection, drawn as the turn's band.
+static void show_list()
+{
 	combatant_browser->clear();
 	for (int i = 0; i < combatant_count; i++)
 		combatant_browser->add(combatant_line(turn_order[i]).c_str());
-	if (picked_combatant != -1)
+	if (picked_combatant != -1) {
+		combatant_browser->selection_color(PICK_COLOR);
 		combatant_browser->select(line_of(picked_combatant));
+	} else if (turn_record != -1) {
+		combatant_browser->selection_color(FL_YELLOW);
+		combatant_browser->select(line_of(turn_record));
+	}
 	if (turn_record != -1)
 		combatant_browser->make_visible(line_of(turn_record));
+}
+
+void show_encounter()
+{
+	gather_combatants();
+	keep_listed_picks();
+	show_list();
 	show_round();
 	show_picked();
+}
+
+// Nothing picked.
+static void clear_picks()
+{
+	std::fill(std::begin(combatant_picks), std::end(combatant_picks), false);
+	picked_combatant = -1;
+	pick_anchor = -1;
 }
 
 void reset_encounter_page()
 {
 	reset_encounter();
-	picked_combatant = -1;
+	clear_picks();
+	last_roll.clear();
 	encounter_damage_input->value("");
+	accept_text(encounter_damage_input);
 	show_encounter();
+}
+
+// Shows the fight after a button or key of the page and gives the keys to the list.
+static void show_after_step()
+{
+	show_encounter();
+	combatant_browser->take_focus();
 }
 
 void roll_encounter()
 {
+	begin_change(CHANGE_ROLL);
 	roll_initiative();
-	picked_combatant = turn_record;
-	show_encounter();
-	combatant_browser->take_focus();
+	end_change();
+	clear_picks();
+	if (turn_record != -1) {
+		combatant_picks[turn_record] = true;
+		picked_combatant = pick_anchor = turn_record;
+	}
+	show_after_step();
 }
 
 void next_encounter_turn()
 {
+	begin_change(CHANGE_NEXT);
 	next_turn();
-	show_encounter();
-	combatant_browser->take_focus();
+	end_change();
+	begin_change(CHANGE_STABILISE);
+	int roll = roll_stabilisation();
+	end_change();
+	if (roll != 0)
+		last_roll = name_of(turn_record) + " d%" + std::to_string(roll) + ": " +
+			(stable[turn_record] ? "stable" : std::to_string(roster[turn_record].hits_cur));
+	show_unsaved_marks();
+	clear_picks();
+	show_after_step();
 }
 
 void rest_encounter_party()
 {
 	rest_party();
+	show_after_step();
+}
+
+// The record of a line of the list, -1 for none.
+static int record_of_line(int line)
+{
+	return line > 0 && line <= combatant_count ? turn_order[line - 1] : -1;
+}
+
+void pick_only(int line)
+{
+	clear_picks();
+	int record = record_of_line(line);
+	if (record != -1) {
+		combatant_picks[record] = true;
+		picked_combatant = pick_anchor = record;
+	}
+	show_encounter();
+}
+
+void toggle_pick(int line)
+{
+	int record = record_of_line(line);
+	if (record == -1)
+		return;
+	combatant_picks[record] = !combatant_picks[record];
+	picked_combatant = combatant_picks[record] ? record : -1;
+	pick_anchor = record;
+	show_encounter();
+}
+
+void extend_pick(int line)
+{
+	int record = record_of_line(line);
+	if (record == -1)
+		return;
+	int from = line_of(pick_anchor);
+	if (from == 0) {
+		pick_only(line);
+		return;
+	}
+	std::fill(std::begin(combatant_picks), std::end(combatant_picks), false);
+	for (int l = std::min(from, line); l <= std::max(from, line); l++)
+		combatant_picks[record_of_line(l)] = true;
+	picked_combatant = record;
 	show_encounter();
 }
 
 void pick_combatant(int line)
 {
-	picked_combatant = line > 0 && line <= combatant_count ? turn_order[line - 1] : -1;
-	show_picked();
+	int event = Fl::event();
+	bool click = event == FL_PUSH || event == FL_RELEASE;
+	bool by_person = click || event == FL_DRAG || event == FL_KEYBOARD;
+	int record = record_of_line(line);
+	if (by_person && Fl::event_state(FL_SHIFT))
+		extend_pick(line);
+	else if (by_person && Fl::event_state(FL_CTRL) && (click || (record != -1 && !combatant_picks[record])))
+		toggle_pick(line);
+	else
+		pick_only(line);
+}
+
+// Shows that an input refused its text: the text stays, on the refused background.
+static void refuse_text(Fl_Input *input, const char *label)
+{
+	trace("eBAD: %s %s\n", label, input->value());
+	input->color(REFUSED_COLOR);
+	input->redraw();
+}
+
+// Reads and rolls the typed text of an input: false, with the text refused, for
+// anything but a number or dice; otherwise the total, and a roll of dice shown.
+static bool typed_amount(Fl_Input *input, const char *label, int64_t &total)
+{
+	DiceExpression dice;
+	if (!parse_dice(input->value(), dice)) {
+		refuse_text(input, label);
+		return false;
+	}
+	accept_text(input);
+	std::string shown;
+	total = roll_dice(dice, input->value(), shown);
+	if (dice.count > 0) {
+		last_roll = shown;
+		trace("eDIC: %s\n", shown.c_str());
+	}
+	return true;
 }
 
 void enter_initiative_result()
 {
-	const char *text = initiative_result_input->value();
-	if (picked_combatant == -1 || text[0] == '\0')
+	int64_t total;
+	if (picked_combatant == -1 || initiative_result_input->size() == 0 ||
+			!typed_amount(initiative_result_input, "Init:", total))
 		return;
-	set_initiative_result(picked_combatant, text_to_int32(text));
-	show_encounter();
+	begin_change(CHANGE_RESULT);
+	set_initiative_result(picked_combatant, (int32_t)std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+	end_change();
+	show_after_step();
 }
 
 void enter_damage()
 {
-	const char *text = encounter_damage_input->value();
-	if (picked_combatant == -1 || text[0] == '\0')
+	int64_t total;
+	if (pick_count() == 0 || encounter_damage_input->size() == 0 ||
+			!typed_amount(encounter_damage_input, "Dam:", total))
 		return;
-	apply_damage(picked_combatant, text_to_int32(text));
+	begin_change(CHANGE_DAMAGE);
+	for (int i = 0; i < combatant_count; i++)
+		if (combatant_picks[turn_order[i]])
+			apply_damage(turn_order[i], total);
+	end_change();
 	encounter_damage_input->value("");
-	show_edited_hits(picked_combatant);
 	show_unsaved_marks();
-	show_encounter();
+	show_after_step();
 }
 
 void toggle_left_out()
 {
 	if (picked_combatant == -1)
 		return;
+	begin_change(CHANGE_LEAVE_OUT);
 	set_left_out(picked_combatant, !left_out[picked_combatant]);
-	show_encounter();
+	end_change();
+	show_after_step();
+}
+
+// The one whose turn it is waits: delays, or readies an action.
+static void wait_with(int kind)
+{
+	begin_change(CHANGE_WAIT);
+	wait_turn(kind);
+	end_change();
+	clear_picks();
+	show_after_step();
+}
+
+static void delay_turn()
+{
+	wait_with(DELAYING);
+}
+
+static void ready_turn()
+{
+	wait_with(READYING);
+}
+
+// The picked combatant, waiting, acts now: after or before the one whose turn it is.
+static void act_with(bool before_turn)
+{
+	if (picked_combatant == -1)
+		return;
+	begin_change(CHANGE_ACT);
+	act_now(picked_combatant, before_turn);
+	end_change();
+	show_after_step();
+}
+
+static void act_now_after()
+{
+	act_with(false);
+}
+
+static void act_now_before()
+{
+	act_with(true);
+}
+
+static void undo_encounter_change()
+{
+	undo_change();
+	show_unsaved_marks();
+	show_after_step();
+}
+
+static void start_encounter_fight()
+{
+	begin_change(CHANGE_NEW_FIGHT);
+	start_new_fight();
+	end_change();
+	clear_picks();
+	last_roll.clear();
+	show_after_step();
+}
+
+void run_encounter_action(int position)
+{
+	if (position < 0 || position >= ENCOUNTER_ACTION_COUNT)
+		return;
+	encounter_actions[position].run();
 }
 
 // Creates a button of the page's top row, with its Alt shortcut.
 static Fl_Button *new_button(int x, const char *label, int shortcut)
 {
-	Fl_Button *button = new Fl_Button(x, 29, 38, 20, label);
-	button->labelsize(LABEL_SIZE);
+	Fl_Button *button = new Fl_Button(scaled(x), scaled(29), scaled(38), scaled(20), label);
+	button->labelsize(scaled(LABEL_SIZE));
 	if (shortcut)
 		button->shortcut(FL_ALT + shortcut);
 	return button;
 }
 
-// Creates a number input of the page's bottom row; Enter hands its number over.
-static Fl_Int_Input *new_number_input(int x, const char *label)
+// Creates a text input of the page's bottom row; Enter hands its text over.
+static Fl_Input *new_amount_input(int x, const char *label)
 {
-	Fl_Int_Input *input = new Fl_Int_Input(x, 196, 40, 20, label);
-	set_text_style(input);
+	Fl_Input *input = new Fl_Input(scaled(x), scaled(196), scaled(40), scaled(20), label);
+	input->labelsize(scaled(LABEL_SIZE));
+	input->textsize(scaled(TEXT_SIZE));
 	input->when(FL_WHEN_ENTER_KEY_ALWAYS);
 	return input;
 }
 
+// Fills "More" from its table.
+static void fill_more_menu()
+{
+	for (const auto &action : encounter_actions)
+		encounter_more_button->add(action.label, action.shortcut, nullptr);
+}
+
 void build_encounter_page()
 {
+	for (int i = 0; i < COLUMNS; i++)
+		column_widths[i] = scaled(column_widths_at_1[i]);
 	roll_button = new_button(3, "Roll", 'r');
 	roll_button->callback(roll_button_cb);
 	next_button = new_button(44, "Next", 'n');
 	next_button->callback(next_button_cb);
-	round_box = new Fl_Box(85, 29, 190, 20);
-	round_box->labelsize(TEXT_SIZE);
+	round_box = new Fl_Box(scaled(85), scaled(29), scaled(190), scaled(20));
+	round_box->labelsize(scaled(TEXT_SIZE));
 	round_box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
 	rest_button = new_button(279, "Rest", 0);
 	rest_button->callback(rest_button_cb);
-	combatant_header = new Fl_Browser(3, 52, 315, 14);
+	combatant_header = new Fl_Browser(scaled(3), scaled(52), scaled(315), scaled(14));
 	combatant_header->box(FL_FLAT_BOX);
 	combatant_header->color(FL_BACKGROUND_COLOR);
-	combatant_header->textsize(LABEL_SIZE);
+	combatant_header->textsize(scaled(LABEL_SIZE));
 	combatant_header->has_scrollbar(0);
 	combatant_header->column_widths(column_widths);
 	combatant_header->add(column_header);
 	combatant_header->clear_visible_focus();
-	combatant_browser = new Fl_Browser(3, 66, 315, 126);
+	combatant_browser = new Fl_Browser(scaled(3), scaled(66), scaled(315), scaled(126));
 	combatant_browser->callback(combatant_browser_cb);
 	combatant_browser->type(FL_HOLD_BROWSER);
-	combatant_browser->when(FL_WHEN_CHANGED);
-	set_text_style(combatant_browser);
+	combatant_browser->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
+	combatant_browser->labelsize(scaled(LABEL_SIZE));
+	combatant_browser->textsize(scaled(TEXT_SIZE));
+	combatant_browser->selection_color(PICK_COLOR);
 	combatant_browser->has_scrollbar(Fl_Browser_::VERTICAL);
 	combatant_browser->column_widths(column_widths);
-	initiative_result_input = new_number_input(26, "Init:");
+	initiative_result_input = new_amount_input(26, "Init:");
 	initiative_result_input->callback(initiative_result_input_cb);
-	encounter_damage_input = new_number_input(96, "Dam:");
+	encounter_damage_input = new_amount_input(96, "Dam:");
 	encounter_damage_input->callback(encounter_damage_input_cb);
-	leave_out_button = new Fl_Button(142, 196, 56, 20, "Leave Out");
+	leave_out_button = new Fl_Button(scaled(142), scaled(196), scaled(56), scaled(20), "Leave Out");
 	leave_out_button->callback(leave_out_button_cb);
-	leave_out_button->labelsize(LABEL_SIZE);
+	leave_out_button->labelsize(scaled(LABEL_SIZE));
 	leave_out_button->shortcut(FL_ALT + 'o');
+	encounter_more_button = new Fl_Menu_Button(scaled(201), scaled(196), scaled(36), scaled(20), "More");
+	encounter_more_button->labelsize(scaled(LABEL_SIZE));
+	encounter_more_button->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+	encounter_more_button->textsize(scaled(LABEL_SIZE));
+	encounter_more_button->callback(encounter_more_button_cb);
+	fill_more_menu();
+	encounter_status_box = new Fl_Box(scaled(240), scaled(196), scaled(78), scaled(20));
+	encounter_status_box->labelsize(scaled(LABEL_SIZE));
+	encounter_status_box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
 }

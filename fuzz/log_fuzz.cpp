@@ -5,8 +5,8 @@
 // The Session Logs page is drawn, its first and its last lines in view, after
 // every step. Promises kept on the way: opening makes one log line of each text
 // line, whole, zero bytes and all; a log opened and saved untouched comes back
-// byte for byte (whole when it ends in a newline); every save writes exactly the
-// browser's lines; damage moves only the player's current hit points and "New
+// byte for byte, a last line without a newline too; every save writes exactly
+// the log's lines; damage moves only the player's current hit points and "New
 // Day" clears only the used counts.
 #include "fuzz_program.h"
 
@@ -47,21 +47,24 @@ std::vector<std::string> browser_lines()
 	return lines;
 }
 
-// The file a save writes: every line followed by a newline.
-std::string file_of(const std::vector<std::string> &lines)
+// The file a save writes: every line followed by a newline, but a last line
+// that ended its file without one while no line came after it.
+std::string file_of(const std::vector<std::string> &lines, bool unended)
 {
 	std::string file;
 	for (const std::string &line : lines)
 		file += line + "\n";
+	if (unended && !file.empty())
+		file.pop_back();
 	return file;
 }
 
 // Saves the open log and requires that the file holds the browser's lines.
-void save_and_require_the_browsers_lines()
+void save_and_require_the_browsers_lines(bool unended)
 {
 	save_log();
 	require(file_exists(LOG_NAME), "the save wrote the log");
-	require(read_file(LOG_NAME) == file_of(browser_lines()), "the saved log holds the browser's lines");
+	require(read_file(LOG_NAME) == file_of(browser_lines(), unended), "the saved log holds the browser's lines");
 }
 
 // The bytes of the input turned into the settings of the actions.
@@ -152,16 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	require(browser_lines() == lines, "opening makes one browser line of each text line");
 	draw_log_page();
 
-	save_and_require_the_browsers_lines();
+	bool unended = !file.empty() && file.back() != '\n';
+	save_and_require_the_browsers_lines(unended);
 	std::string saved = read_file(LOG_NAME);
-	require(saved == file_of(lines), "a log saved untouched comes back");
-	bool whole = file.empty() || file.back() == '\n';
-	require(!whole || saved == file, "a log saved untouched comes back byte for byte");
+	require(saved == file, "a log saved untouched comes back byte for byte");
 
 	edit_with_every_action(settings_from(data, size, log_browser->size()));
 	draw_log_page();
-	save_and_require_the_browsers_lines();
-	saved = file_of(browser_lines());
+	save_and_require_the_browsers_lines(false);
+	saved = file_of(browser_lines(), false);
 	choose_log();
 	require(browser_lines() == lines_of(saved), "the saved log opens again line by line");
 	draw_log_page();

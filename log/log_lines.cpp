@@ -1,25 +1,21 @@
-// The open log's lines in the log browser. A line the browser cannot hold whole
-// (longer than it may draw, or holding a zero byte) is handed to it cut, and its
-// whole bytes are kept as the line's data; every other line is the browser's own
-// text, with no data.
+// The lines of a log in blocks that never move: a file's bytes as they were read,
+// newlines and all, and the lines added since in blocks of their own.
 #include "log/log_lines.h"
 
-#include "log/session_log_page.h"
-
-#include <FL/Fl.H>
-#include <FL/fl_draw.H>
 #include <algorithm>
 #include <cstring>
 
-// How many bytes of lines pass_all_lines gathers before handing them on.
-constexpr size_t LINES_BLOCK = 1 << 20;
+// The least a new block for added lines holds.
+constexpr size_t LINE_BLOCK = 64 << 10;
 
-// How many lines have their whole bytes kept beside the browser.
-static int kept_lines = 0;
+const char *line_bytes(const LogLines &lines, int n, size_t &size)
+{
+	const char *start = lines.starts[(size_t)n - 1];
+	size = (size_t)(static_cast<const char *>(rawmemchr(start, '\n')) - start);
+	return start;
+}
 
-// How much of a line the browser draws: up to its first zero byte and at most
-// SHOWN_LINE_BYTES, never ending inside a UTF-8 character.
-static size_t shown_size(const char *bytes, size_t size)
+size_t shown_size(const char *bytes, size_t size)
 {
 	size_t shown = strnlen(bytes, size < SHOWN_LINE_BYTES ? size : SHOWN_LINE_BYTES);
 	if (shown < SHOWN_LINE_BYTES || shown == size)
@@ -29,126 +25,120 @@ static size_t shown_size(const char *bytes, size_t size)
 	return shown;
 }
 
-// The whole bytes kept for line n, null when the browser holds it whole.
-static std::string *kept_line(int n)
+// Makes room for size bytes at the end of the block lines are added to: a new
+// block when the last has too little left, the unfinished line of a read moved
+// along with it.
+static void make_room(LogLines &lines, size_t size)
 {
-	return static_cast<std::string *>(log_browser->data(n));
-}
-
-// Puts a line into the browser, inserted before line n or in place of it: the
-// part it draws as its text and, when that is less, the whole bytes as its data.
-static void store_line(int n, bool in_place, const char *bytes, size_t size)
-{
-	size_t shown = shown_size(bytes, size);
-	std::string *whole = shown < size ? new std::string(bytes, size) : nullptr;
-	kept_lines += whole != nullptr;
-	std::string cut;
-	const char *text = bytes;
-	if (bytes[shown] != '\0') {
-		cut.assign(bytes, shown);
-		text = cut.c_str();
-	}
-	if (!in_place) {
-		log_browser->insert(n, text, whole);
+	if (lines.end && (size_t)(lines.limit - lines.end) >= size)
 		return;
+	size_t unfinished = lines.reading ? (size_t)(lines.end - lines.reading) : 0;
+	size_t block_size = std::max(unfinished + size, LINE_BLOCK);
+	lines.blocks.emplace_back(new char[block_size]);
+	char *block = lines.blocks.back().get();
+	if (unfinished > 0)
+		memcpy(block, lines.reading, unfinished);
+	if (lines.reading)
+		lines.reading = block;
+	lines.end = block + unfinished;
+	lines.limit = block + block_size;
+}
+
+// Stores the bytes of a line and its newline; where they begin.
+static const char *store(LogLines &lines, const char *bytes, size_t size)
+{
+	make_room(lines, size + 1);
+	char *start = lines.end;
+	memcpy(start, bytes, size);
+	start[size] = '\n';
+	lines.end += size + 1;
+	return start;
+}
+
+void append_line(LogLines &lines, const char *bytes, size_t size)
+{
+	lines.starts.push_back(store(lines, bytes, size));
+}
+
+void insert_line(LogLines &lines, int n, const char *bytes, size_t size)
+{
+	const char *start = store(lines, bytes, size);
+	lines.starts.insert(lines.starts.begin() + (n - 1), start);
+	if (lines.unterminated >= (size_t)n)
+		lines.unterminated++;
+}
+
+void replace_line(LogLines &lines, int n, const char *bytes, size_t size)
+{
+	lines.starts[(size_t)n - 1] = store(lines, bytes, size);
+}
+
+void remove_line(LogLines &lines, int n)
+{
+	if (lines.unterminated == (size_t)n)
+		lines.unterminated = 0;
+	else if (lines.unterminated > (size_t)n)
+		lines.unterminated--;
+	lines.starts.erase(lines.starts.begin() + (n - 1));
+}
+
+void move_lines_after(LogLines &to, LogLines &from)
+{
+	to.starts.insert(to.starts.end(), from.starts.begin(), from.starts.end());
+	for (std::unique_ptr<char[]> &block : from.blocks)
+		to.blocks.push_back(std::move(block));
+	if (!to.end || (from.end && from.limit - from.end > to.limit - to.end)) {
+		to.end = from.end;
+		to.limit = from.limit;
 	}
-	log_browser->text(n, text);
-	log_browser->data(n, whole);
+	from = LogLines();
 }
 
-void insert_whole_line(int n, const char *bytes, size_t size)
+char *room_to_read(LogLines &lines, size_t size)
 {
-	store_line(n, false, bytes, size);
-}
-
-void add_whole_line(const char *bytes, size_t size)
-{
-	insert_whole_line(log_browser->size() + 1, bytes, size);
-}
-
-void replace_whole_line(int n, const char *bytes, size_t size)
-{
-	if (n < 1 || n > log_browser->size())
-		return;
-	std::string *old = kept_line(n);
-	kept_lines -= old != nullptr;
-	delete old;
-	store_line(n, true, bytes, size);
-}
-
-const char *whole_line(int n, size_t &size)
-{
-	if (std::string *whole = kept_lines > 0 ? kept_line(n) : nullptr) {
-		size = whole->size();
-		return whole->data();
+	if (!lines.reading) {
+		make_room(lines, size + 1);
+		lines.reading = lines.end;
 	}
-	const char *text = log_browser->text(n);
-	size = text ? strlen(text) : 0;
-	return text ? text : "";
+	make_room(lines, size + 1);
+	return lines.end;
 }
 
-void clear_whole_lines()
+void take_read_bytes(LogLines &lines, size_t count)
 {
-	for (int n = 1; kept_lines > 0 && n <= log_browser->size(); n++) {
-		std::string *whole = kept_line(n);
-		kept_lines -= whole != nullptr;
-		delete whole;
+	// The unfinished line holds no newline: only the new bytes are searched.
+	char *end = lines.end + count;
+	for (char *newline; (newline = static_cast<char *>(memchr(lines.end, '\n', (size_t)(end - lines.end))));) {
+		lines.starts.push_back(lines.reading);
+		lines.reading = lines.end = newline + 1;
 	}
-	kept_lines = 0;
-	log_browser->clear();
+	lines.end = end;
 }
 
-size_t add_lines_of(char *bytes, size_t size, bool more_to_come)
+void finish_reading_lines(LogLines &lines)
 {
-	char *start = bytes, *end = bytes + size;
-	for (char *newline; (newline = static_cast<char *>(memchr(start, '\n', (size_t)(end - start)))); start = newline + 1) {
-		*newline = '\0';
-		add_whole_line(start, (size_t)(newline - start));
+	if (lines.reading && lines.reading < lines.end) {
+		make_room(lines, 1);
+		*lines.end++ = '\n';
+		lines.starts.push_back(lines.reading);
+		lines.unterminated = lines.starts.size();
 	}
-	size_t unfinished = (size_t)(end - start);
-	if (unfinished == 0 || more_to_come)
-		return unfinished;
-	std::string last(start, unfinished);
-	add_whole_line(last.data(), last.size());
-	return 0;
+	lines.reading = nullptr;
 }
 
-bool pass_all_lines(const std::function<bool(const char *bytes, size_t size)> &take)
+bool pass_all_lines(const LogLines &lines, const std::function<bool(const char *bytes, size_t size)> &take)
 {
-	std::string block;
-	block.reserve(LINES_BLOCK);
-	int lines = log_browser->size();
-	for (int n = 1; n <= lines; n++) {
+	const char *run = nullptr, *run_end = nullptr;
+	for (size_t n = 1; n <= lines.starts.size(); n++) {
+		const char *start = lines.starts[n - 1];
 		size_t size;
-		const char *bytes = whole_line(n, size);
-		if (block.size() + size + 1 > LINES_BLOCK && !block.empty()) {
-			if (!take(block.data(), block.size()))
+		line_bytes(lines, (int)n, size);
+		if (start != run_end) {
+			if (run && !take(run, (size_t)(run_end - run)))
 				return false;
-			block.clear();
+			run = start;
 		}
-		block.append(bytes, size);
-		block += '\n';
+		run_end = start + size + (n == lines.unterminated && n == lines.starts.size() ? 0 : 1);
 	}
-	return block.empty() || take(block.data(), block.size());
-}
-
-// The height of the browser's view of its lines, as the toolkit counts it for
-// scrolling: inside its frame, less the horizontal scrollbar while one shows.
-static int view_height()
-{
-	Fl_Boxtype frame = log_browser->box() ? log_browser->box() : FL_DOWN_BOX;
-	int height = log_browser->h() - Fl::box_dh(frame);
-	if (log_browser->hscrollbar.visible())
-		height -= log_browser->scrollbar_size() ? log_browser->scrollbar_size() : Fl::scrollbar_size();
-	return std::max(height, 0);
-}
-
-void show_last_line()
-{
-	// Every line is one text line of the browser's font high (it shows no format
-	// codes), so the toolkit's sum of the heights above the last line is a product.
-	fl_font(log_browser->textfont(), log_browser->textsize());
-	int line_height = std::max(fl_height(), 2), lines = log_browser->size(), view = view_height();
-	int above_last = lines > 1 ? (lines - 1) * line_height : 0;
-	log_browser->position(std::min(above_last - view / 2, lines * line_height - view));
+	return !run || take(run, (size_t)(run_end - run));
 }

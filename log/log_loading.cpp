@@ -4,7 +4,7 @@
 #include "log/log_loading.h"
 
 #include "base/basics.h"
-#include "log/log_lines.h"
+#include "log/session_log.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -23,6 +23,13 @@ static Clock::time_point paint_after_now()
 	return Clock::now() + std::chrono::milliseconds(LOADING_SHOWN_AFTER_MS);
 }
 
+static bool clock_says_paint()
+{
+	return Clock::now() >= next_paint;
+}
+
+bool (*loading_paint_due)() = clock_says_paint;
+
 void begin_log_reading()
 {
 	next_paint = paint_after_now();
@@ -30,7 +37,7 @@ void begin_log_reading()
 
 bool keep_window_painted()
 {
-	if (!main_window || Clock::now() < next_paint)
+	if (!main_window || !loading_paint_due())
 		return true;
 	if (!loading) {
 		loading = true;

@@ -6,6 +6,11 @@
 // it is painted from then on, in milliseconds.
 constexpr int LOADING_SHOWN_AFTER_MS = 70;
 
+// Whether the window is painted at this look between two blocks of a read: the
+// clock's answer (LOADING_SHOWN_AFTER_MS since the read began or the last
+// paint) unless a test puts in a rule of its own.
+extern bool (*loading_paint_due)();
+
 // Starts the clock of a read.
 void begin_log_reading();
 // Called between blocks of a read: once the read has taken long enough, makes

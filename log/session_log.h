@@ -1,5 +1,5 @@
 // The players' session logs: the open log's player and file, the log actions,
-// and the lines each player's log holds in memory until its "Save".
+// and the logs memory holds, one per file, with their lines until their "Save".
 #pragma once
 
 #include "roster/character_record.h"
@@ -48,11 +48,17 @@ void add_log_line(int player, const char *line);
 // What "New Day" does, for any player: the "New Day" line and every used count 0.
 void log_new_day_for(int player);
 
-// The whole bytes of line n (from 1) of the open log, of which the browser may show only the beginning.
+// Scrolls the open log to where middleline with its last line puts it.
+void show_last_line();
+// The whole bytes of line n (from 1) of the open log, of which the view may show only the beginning.
 std::string log_line(int n);
 // True while player's log holds lines that are not in its file.
 bool log_has_unsaved_lines(int player);
 // The file player's unsaved lines belong to; empty when its name names no file.
+// Players whose entries lead to one file give the same name.
 const char *unsaved_log_file(int player);
 // Puts the page and every player's log into their start-up state: no log open, nothing held.
 void reset_session_logs();
+
+// Takes back the last line added by add_log_line for player that is still unsaved and equal to line; false when there is none (the line is saved already, or was never added), and nothing changes.
+bool take_back_log_line(int player, const char *line);

@@ -2,9 +2,10 @@
 #include "log/session_log_page.h"
 
 #include "base/text_style.h"
+#include "base/ui_scale.h"
 #include "log/session_log.h"
 
-Fl_Browser *log_browser;
+LogView *log_browser;
 Fl_Input *log_line_input;
 Fl_Counter *damage_counter;
 Fl_Button *log_save_button;
@@ -54,15 +55,10 @@ static Fl_Choice *new_row_choice(int x, int w, const char *label, Fl_When when)
 
 void build_session_log_page()
 {
-	log_browser = new Fl_Browser(3, 29, 315, 139);
+	log_browser = new LogView(3, 29, 315, 139);
 	log_browser->callback(log_browser_cb);
-	log_browser->type(FL_SELECT_BROWSER);
 	log_browser->labelsize(7);
-	log_browser->textsize(8);
-	// Lines show as typed, with no "@" codes. A zero format character would make
-	// the browser read past the end of an empty line, so the newline stands in,
-	// which no line read from a file holds.
-	log_browser->format_char('\n');
+	log_browser->textsize(scaled(8));
 	log_line_input = new Fl_Input(71, 196, 246, 20);
 	set_text_style(log_line_input);
 	damage_counter = new Fl_Counter(168, 172, 44, 20, "Dam:");

@@ -2,16 +2,17 @@
 // counter and the log actions.
 #pragma once
 
-#include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Counter.H>
 #include <FL/Fl_Input.H>
 
+#include "log/log_view.h"
+
 // "Load:", the page's name menu, is one of the roster's name menus.
 #include "roster/name_menus.h"
 
-extern Fl_Browser *log_browser;
+extern LogView *log_browser;
 extern Fl_Input *log_line_input;
 extern Fl_Counter *damage_counter;
 extern Fl_Button *log_save_button;

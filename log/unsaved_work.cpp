@@ -45,6 +45,12 @@ static void mark_button(Fl_Widget *button, bool unsaved)
 	button->redraw_label();
 }
 
+// A player's name as the closing report shows it.
+static std::string player_name(int k)
+{
+	return shown_name(field_text(roster[k].name, sizeof roster[k].name).c_str());
+}
+
 void unsaved_marks_check(void *)
 {
 	show_unsaved_marks();
@@ -64,14 +70,24 @@ void report_unsaved_work()
 		if (roster_file_unsaved(kind))
 			fprintf(stderr, "gorm: not saved: the %s %s\n", roster_file_kinds[kind],
 				shown_name(roster_file_name(kind).c_str()).c_str());
+	// One line per file, naming every player whose entry leads to it.
 	for (int k = 0; k < PLAYER_COUNT; k++) {
 		if (!log_has_unsaved_lines(k))
 			continue;
-		std::string name = shown_name(field_text(roster[k].name, sizeof roster[k].name).c_str());
 		std::string file = unsaved_log_file(k);
-		if (file.empty())
-			fprintf(stderr, "gorm: not saved: the log of player %d (%s), whose name names no file\n", k, name.c_str());
-		else
-			fprintf(stderr, "gorm: not saved: %s, the log of player %d (%s)\n", shown_name(file.c_str()).c_str(), k, name.c_str());
+		if (file.empty()) {
+			fprintf(stderr, "gorm: not saved: the log of player %d (%s), whose name names no file\n", k, player_name(k).c_str());
+			continue;
+		}
+		bool named_before = false;
+		for (int before = 0; before < k && !named_before; before++)
+			named_before = log_has_unsaved_lines(before) && file == unsaved_log_file(before);
+		if (named_before)
+			continue;
+		std::string players = "player " + std::to_string(k) + " (" + player_name(k) + ")";
+		for (int after = k + 1; after < PLAYER_COUNT; after++)
+			if (log_has_unsaved_lines(after) && file == unsaved_log_file(after))
+				players += " and player " + std::to_string(after) + " (" + player_name(after) + ")";
+		fprintf(stderr, "gorm: not saved: %s, the log of %s\n", shown_name(file.c_str()).c_str(), players.c_str());
 	}
 }

@@ -37,6 +37,8 @@ TEST(Layout, EveryBoxIsWhereItsWidgetStands)
 		{"initiative_result_input", initiative_result_box,   initiative_result_input},
 		{"encounter_damage_input", encounter_damage_box,     encounter_damage_input},
 		{"leave_out_button",       leave_out_button_box,     leave_out_button},
+		{"encounter_more_button",  encounter_more_button_box, encounter_more_button},
+		{"encounter_status_box",   encounter_status_label_box, encounter_status_box},
 		{"player_choice",          player_choice_box,        player_choice},
 		{"monster_choice",         monster_choice_box,       monster_choice},
 		{"accept_button",          accept_button_box,        accept_button},

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <glob.h>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/mount.h>
@@ -583,6 +584,123 @@ TEST_F(LoggedSession, AfterEachActionOnALongLogItsLastLineShowsAtTheBottomOfTheV
 	close_window(run);
 	EXPECT_EQ(wait_for_exit(run), 0);
 	EXPECT_EQ(read_file(run.stderr_path), "gorm: not saved: the party file test.pty\n") << "the damage is not saved yet";
+}
+
+
+// The numbers of the last trace line that begins with tag, and how many such lines there are.
+std::vector<int> last_traced(const ProgramRun &run, const std::string &tag, size_t &count)
+{
+	std::istringstream lines(read_file(run.stdout_path));
+	std::string last;
+	count = 0;
+	for (std::string line; std::getline(lines, line);)
+		if (line.rfind(tag, 0) == 0) {
+			last = line;
+			count++;
+		}
+	std::istringstream words(last.substr(std::min(last.size(), tag.size())));
+	std::vector<int> numbers;
+	for (int number; words >> number;)
+		numbers.push_back(number);
+	return numbers;
+}
+
+// Deals damage to a player on the "Actions" page, as a fight does (the trace on):
+// its line in the turn order picked with the keyboard, the points typed into
+// "Dam:" and Enter. The log line the page adds for it.
+std::string damage_on_actions_page(const ProgramRun &run, int record, int points)
+{
+	click_main_tab(run, ACTIONS_PAGE);
+	size_t orders = 0, damages = 0;
+	std::vector<int> order = last_traced(run, "eORD:", orders);
+	if (orders == 0) {
+		click_box(run, roll_button_box);
+		wait_until([&] { return !(order = last_traced(run, "eORD:", orders)).empty(); });
+	}
+	last_traced(run, "eDAM:", damages);
+	click(run, combatant_browser_box.x + 150, combatant_browser_box.y + 7);
+	for (size_t line = 0; line < order.size() && order[line] != record; line++)
+		key(run, "Down");
+	click(run, encounter_damage_box.x + 20, encounter_damage_box.y + 10);
+	type_text(run, std::to_string(points));
+	key(run, "Return");
+	std::vector<int> damage;
+	size_t now = 0;
+	EXPECT_TRUE(wait_until([&] { damage = last_traced(run, "eDAM:", now); return now > damages; }));
+	EXPECT_EQ(damage.size(), 3u);
+	return damage.size() == 3 ? "Dam: " + std::to_string(points) + " (Cur: " + std::to_string(damage[2]) + ")" : "";
+}
+
+// Gives player k a new name on the "Edit" page and "Accept"s it.
+void rename_on_edit_page(const ProgramRun &run, int k, const std::string &name)
+{
+	click_main_tab(run, EDIT_PAGE);
+	pick_item(run, player_choice_box, k, 10);
+	retype(run, name_input_box, name);
+	click_box(run, accept_button_box);
+}
+
+// Two players whose entries come to lead to Aria.log: A (player 3) and B (player 5).
+struct OneFileCase {
+	const char *what;
+	const char *b_name;                                  // player 5's name in the party file
+	std::function<void(const ProgramRun &)> make;        // on the running program
+	const char *first_lines;                             // what make put in Aria.log's log
+};
+
+enum OneFileStep { A_TYPES, B_TYPES, A_DAMAGE, B_DAMAGE, A_SAVES, B_SAVES };
+
+TEST_F(LoggedSession, TwoEntriesOnOneFileSavedInEveryOrderLeaveEveryLineInItOnce)
+{
+	const OneFileCase cases[] = {
+		// what                          player 5   make A and B lead to Aria.log                                first lines
+		{"two players of one name",      "Aria",    [](const ProgramRun &) {},                                   ""},
+		{"a rename onto an old name",    "Hero-5",  [](const ProgramRun &r) {
+			click_main_tab(r, SESSION_LOGS_PAGE); pick_item(r, log_choice_box, 3, 10);
+			type_log_line(r, "typed for Aria"); pick_action(r, ACCEPT);
+			rename_on_edit_page(r, 3, "Bran"); rename_on_edit_page(r, 5, "Aria"); },                        "typed for Aria\n"},
+	};
+	const std::vector<OneFileStep> orders[] = {
+		{A_TYPES, B_DAMAGE, B_TYPES, A_DAMAGE, A_SAVES, B_TYPES, B_SAVES},
+		{B_TYPES, A_DAMAGE, A_TYPES, B_DAMAGE, B_SAVES, A_SAVES},
+	};
+	for (const OneFileCase &c : cases)
+		for (const std::vector<OneFileStep> &order : orders) {
+			SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(&order - orders));
+			CharacterRecord party[PLAYER_COUNT];
+			craft_party(party);
+			strcpy(party[5].name, c.b_name);
+			fresh_directory_with(party);
+			start_at("2002-03-01 20:15:00");
+			click_main_tab(run, SYSTEM_PAGE);
+			click_box(run, debug_button_box);
+			c.make(run);
+			std::string expected = c.first_lines;
+			int number = 0;
+			for (OneFileStep step : order) {
+				int player = step == A_TYPES || step == A_DAMAGE || step == A_SAVES ? 3 : 5;
+				if (step == A_DAMAGE || step == B_DAMAGE) {
+					expected += damage_on_actions_page(run, player, ++number) + "\n";
+					continue;
+				}
+				click_main_tab(run, SESSION_LOGS_PAGE);
+				pick_item(run, log_choice_box, player, 10);
+				if (step == A_TYPES || step == B_TYPES) {
+					std::string line = "line " + std::to_string(++number) + " through player " + std::to_string(player);
+					type_log_line(run, line);
+					pick_action(run, ACCEPT);
+					expected += line + "\n";
+					continue;
+				}
+				click_box(run, log_save_button_box);
+				EXPECT_TRUE(wait_until([&] { return read_file(path("Aria.log")) == expected; }))
+					<< "every line, once; Aria.log holds:\n" << read_file(path("Aria.log")) << "instead of:\n" << expected;
+			}
+			screenshot(run, std::string(GORM_SCREENSHOT_DIR) + "/one-file-" + std::to_string(&c - cases) + "-"
+				+ std::to_string(&order - orders) + ".png");
+			close_window(run);
+			EXPECT_EQ(wait_for_exit(run), 0);
+		}
 }
 
 }

@@ -7,6 +7,7 @@
 #include "base/ui_scale.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter_page.h"
+#include "log/log_view.h"
 #include "log/session_log_page.h"
 #include "spells/spells_page.h"
 #include "support/layout.h"
@@ -39,6 +40,8 @@ int text_size_of(Fl_Widget *widget)
 		return input->textsize();
 	if (auto *browser = dynamic_cast<Fl_Browser_ *>(widget))
 		return browser->textsize();
+	if (auto *view = dynamic_cast<LogView *>(widget))
+		return view->textsize();
 	if (auto *menu = dynamic_cast<Fl_Menu_ *>(widget))
 		return menu->textsize();
 	if (auto *counter = dynamic_cast<Fl_Counter *>(widget))
@@ -54,6 +57,8 @@ bool placed_by_parent(Fl_Widget *widget)
 		return widget == &browser->scrollbar || widget == &browser->hscrollbar;
 	if (auto *scroll = dynamic_cast<Fl_Scroll *>(widget->parent()))
 		return widget == &scroll->scrollbar || widget == &scroll->hscrollbar;
+	if (auto *view = dynamic_cast<LogView *>(widget->parent()))
+		return widget == &view->scrollbar || widget == &view->hscrollbar;
 	return false;
 }
 
@@ -76,6 +81,15 @@ std::vector<Sizes> window_sizes()
 	std::vector<Sizes> sizes;
 	read_sizes(main_window, sizes);
 	return sizes;
+}
+
+// A list's column widths, up to the 0 that ends them.
+std::vector<int> columns_of(const Fl_Browser *list)
+{
+	std::vector<int> columns;
+	for (const int *column = list->column_widths(); column && *column; column++)
+		columns.push_back(*column);
+	return columns;
 }
 
 int times(double factor, int size)
@@ -110,6 +124,8 @@ TEST_P(ScaleFactor, EveryBoxAndTextSizeIsTheLayoutsTimesTheFactor)
 	const double factor = GetParam();
 	const std::vector<Sizes> at_one = window_sizes();
 	const int tip_size = Fl_Tooltip::size(), scrollbar_size = Fl::scrollbar_size();
+	const std::vector<int> columns = columns_of(combatant_browser);
+	ASSERT_GE(columns.size(), 5u) << "the encounter's columns";
 	ASSERT_GT(at_one.size(), 300u) << "every widget of the five pages";
 	apply_scale(factor);
 	Fl::check();
@@ -132,11 +148,12 @@ TEST_P(ScaleFactor, EveryBoxAndTextSizeIsTheLayoutsTimesTheFactor)
 	}
 	EXPECT_EQ(Fl_Tooltip::size(), times(factor, tip_size));
 	EXPECT_EQ(Fl::scrollbar_size(), times(factor, scrollbar_size));
-	const int columns[] = {10, 26, 132, 54, 24};
-	for (Fl_Browser *list : {combatant_header, combatant_browser})
-		for (int i = 0; i < 5; i++)
-			EXPECT_EQ(list->column_widths()[i], times(factor, columns[i])) << "column " << i;
-	EXPECT_EQ(combatant_browser->column_widths()[5], 0);
+	for (Fl_Browser *list : {combatant_header, combatant_browser}) {
+		const std::vector<int> now = columns_of(list);
+		ASSERT_EQ(now.size(), columns.size());
+		for (size_t i = 0; i < columns.size(); i++)
+			EXPECT_EQ(now[i], times(factor, columns[i])) << "column " << i;
+	}
 }
 
 TEST_P(ScaleFactor, TheLayoutsBoxesTimesTheFactorAndBackAtOneExactly)
@@ -158,6 +175,7 @@ TEST_P(ScaleFactor, TheLayoutsBoxesTimesTheFactorAndBackAtOneExactly)
 		{"log_choice",             log_choice_box,           log_choice},
 	};
 	const std::vector<Sizes> at_one = window_sizes();
+	const std::vector<int> columns = columns_of(combatant_browser);
 	for (double now : {factor, 1.0}) {
 		apply_scale(now);
 		Fl::check();
@@ -180,7 +198,7 @@ TEST_P(ScaleFactor, TheLayoutsBoxesTimesTheFactorAndBackAtOneExactly)
 	}
 	EXPECT_EQ(main_window->w(), 320);
 	EXPECT_EQ(main_window->h(), 219);
-	EXPECT_EQ(combatant_browser->column_widths()[2], 132);
+	EXPECT_EQ(columns_of(combatant_browser), columns);
 }
 
 // A list measures its lines again at a new text size: the line picked and the
@@ -228,6 +246,7 @@ TEST(ScaleDrag, TheContentFitsTheDraggedSizeKeepingItsProportions)
 		EXPECT_EQ(name_input->w(), times(drag.factor, name_input_box.w)) << drag.w << "x" << drag.h;
 		EXPECT_EQ(log_browser->h(), times(drag.factor, log_browser_box.h)) << drag.w << "x" << drag.h;
 		EXPECT_EQ(name_input->textsize(), times(drag.factor, 9)) << drag.w << "x" << drag.h;
+		EXPECT_EQ(log_browser->textsize(), times(drag.factor, 8)) << drag.w << "x" << drag.h;
 	}
 	apply_scale(1);
 	Fl::check();

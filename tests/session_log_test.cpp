@@ -8,6 +8,7 @@
 #include "editor/edit_page.h"
 #include "log/clock.h"
 #include "log/log_lines.h"
+#include "log/log_loading.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "log/unsaved_work.h"
@@ -366,7 +367,10 @@ std::vector<RoundTrip> round_trips()
 		{"empty lines and a lone CR",           "\n\nx\n\r\n\n",                      {"", "", "x", "\r", ""},             "\n\nx\n\r\n\n"},
 		{"format codes and tabs are text",      "@C1red\n@@\n@.\n\tcol\tumn\n@l@b\n", {"@C1red", "@@", "@.", "\tcol\tumn", "@l@b"}, "@C1red\n@@\n@.\n\tcol\tumn\n@l@b\n"},
 		{"high bytes and UTF-8",                "Orc\x80\xff\nDr\xc3\xa1gon\n",       {"Orc\x80\xff", "Dr\xc3\xa1gon"},    "Orc\x80\xff\nDr\xc3\xa1gon\n"},
-		{"no newline after the last line",      "a\nlast",                            {"a", "last"},                       "a\nlast\n"},
+		{"no newline after the last line",      "a\nlast",                            {"a", "last"},                       "a\nlast"},
+		{"bare carriage returns as line ends",  "one\rtwo\rthree\r",                   {"one\rtwo\rthree\r"},               "one\rtwo\rthree\r"},
+		{"CR LF, the last line unended",        "one\r\ntwo\r",                       {"one\r", "two\r"},                  "one\r\ntwo\r"},
+		{"an unended last line of one byte",    "\n\nz",                              {"", "", "z"},                       "\n\nz"},
 		{"an empty file",                       "",                                   {},                                  ""},
 		{"only a newline",                      "\n",                                 {""},                                "\n"},
 	};
@@ -1072,6 +1076,8 @@ struct LoadingLook {
 std::vector<LoadingLook> loading_looks;
 // Set, the check closes the window the first time it runs.
 bool close_while_loading = false;
+// The clock's rule of the program.
+bool (*const default_paint_due)() = loading_paint_due;
 
 void look_at_loading_window(void *)
 {
@@ -1090,8 +1096,15 @@ std::string million_lines()
 	return file;
 }
 
+// Paints the window between every two blocks of a read, however fast they come.
+bool paint_every_block()
+{
+	return true;
+}
+
 TEST_F(SessionLog, ALongLogShowsItIsLoadingAndTakesNoInputUntilItIsWhole)
 {
+	loading_paint_due = paint_every_block;
 	std::string file = million_lines();
 	write_file("Player-1.log", file);
 	main_tabs->value(session_logs_page);
@@ -1117,6 +1130,8 @@ TEST_F(SessionLog, ALongLogShowsItIsLoadingAndTakesNoInputUntilItIsWhole)
 	Fl::check();
 	EXPECT_EQ(log_browser->displayed(1000000), 1) << "the last line shows";
 
+	file += "changed since, so read again\n";
+	write_file("Player-1.log", file);
 	loading_looks.clear();
 	close_while_loading = true;
 	Fl::add_check(look_at_loading_window);
@@ -1133,6 +1148,224 @@ TEST_F(SessionLog, ALongLogShowsItIsLoadingAndTakesNoInputUntilItIsWhole)
 	EXPECT_TRUE(log_has_unsaved_lines(1)) << "the line waiting for the log still waits";
 	EXPECT_TRUE(main_window->active());
 	EXPECT_TRUE(read_file("Player-1.log") == file);
+	loading_paint_due = default_paint_due;
+}
+
+}
+
+namespace {
+
+// The log files as the README's rules say they must end up: every line typed
+// or added through an entry goes to the file the entry leads to then (the file
+// of its unsaved lines while it has some, else the file of its name), and a
+// "Save" through an entry writes all that file's lines.
+struct FilesModel {
+	std::map<std::string, std::string> saved, pending;
+	std::map<int, std::string> bound;
+
+	std::string lead(int k)
+	{
+		std::string file = field_text(roster[k].name, sizeof roster[k].name) + ".log";
+		if (!bound[k].empty() && !pending[bound[k]].empty())
+			file = bound[k];
+		return bound[k] = file;
+	}
+	// A line typed through entry k, or added to its log from another page.
+	void add(int k, const std::string &line, bool typed)
+	{
+		pending[lead(k)] += line + "\n";
+		if (typed) {
+			open_log(k);
+			accept_line(line.c_str());
+		} else {
+			open_log(0);
+			add_log_line(k, line.c_str());
+		}
+	}
+	void rename(int k, const char *name)
+	{
+		lead(k);
+		rename_player(k, name);
+	}
+	// "Save" through entry k; the file it wrote.
+	std::string save(int k)
+	{
+		std::string file = lead(k);
+		saved[file] += pending[file];
+		pending[file].clear();
+		for (auto &entry : bound)
+			if (entry.second == file)
+				entry.second.clear();
+		open_log(k);
+		press_save();
+		return file;
+	}
+};
+
+// Two players, A and B, whose entries come to lead to one log file.
+struct SharedFile {
+	const char *what;
+	std::function<void(FilesModel &)> make;
+};
+
+const SharedFile shared_files[] = {
+	// what                                    make A (player 3) and B (player 5) lead to one file
+	{"two players of one name",                [](FilesModel &m) { m.rename(3, "Bard"); m.rename(5, "Bard"); }},
+	{"a rename onto an old name",              [](FilesModel &m) { m.add(3, "typed for Player-3", true); m.rename(3, "Aria");
+		m.rename(5, "Player-3"); }},
+	{"two names swapped, no two alike",        [](FilesModel &m) { m.add(3, "typed for Player-3", true);
+		m.rename(3, "Swap"); m.rename(5, "Player-3"); m.rename(3, "Player-5"); }},
+};
+
+// One step of a session through A or B: a typed line, damage from another page, a "Save".
+enum SharedStep { A_TYPES, B_TYPES, A_DAMAGE, B_DAMAGE, A_SAVES, B_SAVES };
+
+const std::vector<SharedStep> shared_orders[] = {
+	{A_TYPES, B_DAMAGE, A_SAVES, B_TYPES, A_DAMAGE, B_SAVES},
+	{B_TYPES, A_DAMAGE, B_SAVES, A_TYPES, B_DAMAGE, A_SAVES},
+	{A_TYPES, A_SAVES, B_TYPES, B_SAVES, A_DAMAGE, B_DAMAGE, A_SAVES, B_SAVES},
+	{B_DAMAGE, A_DAMAGE, B_TYPES, A_TYPES, B_SAVES, A_SAVES},
+	{A_DAMAGE, B_DAMAGE, A_SAVES, B_SAVES, B_TYPES, A_SAVES},
+};
+
+TEST_F(SessionLog, EveryEntryOnOneFileSharesOneLogAndEverySaveWritesEveryLineOnce)
+{
+	const int a = 3, b = 5;
+	for (const SharedFile &shared : shared_files)
+		for (const std::vector<SharedStep> &order : shared_orders) {
+			SCOPED_TRACE(std::string(shared.what) + ", order " + std::to_string(&order - shared_orders));
+			empty_directory(program_directory());
+			reset_program();
+			FilesModel model;
+			for (const char *file : {"Bard.log", "Player-3.log", "Player-5.log", "Aria.log"}) {
+				write_file(file, std::string("from ") + file + "\n");
+				model.saved[file] = std::string("from ") + file + "\n";
+			}
+			shared.make(model);
+			EXPECT_EQ(model.lead(a), model.lead(b)) << "A and B lead to one file";
+			int number = 0;
+			for (SharedStep step : order) {
+				int player = step == A_TYPES || step == A_DAMAGE || step == A_SAVES ? a : b;
+				std::string line = "line " + std::to_string(++number) + " through player " + std::to_string(player);
+				if (step == A_SAVES || step == B_SAVES) {
+					std::string file = model.save(player);
+					EXPECT_STREQ(log_file_name, file.c_str());
+					EXPECT_EQ(read_file(file), model.saved[file]) << "a save writes every line of " << file << ", once";
+				} else {
+					model.add(player, line, step == A_TYPES || step == B_TYPES);
+				}
+				for (int k : {a, b})
+					EXPECT_EQ(log_has_unsaved_lines(k), !model.pending[model.lead(k)].empty()) << "the mark of " << k;
+			}
+			for (const auto &file : model.saved)
+				EXPECT_EQ(read_file(file.first), file.second) << file.first;
+		}
+}
+
+TEST_F(SessionLog, ClosingNamesAFileOnceWithEveryPlayerWhoseEntryLeadsToIt)
+{
+	rename_player(3, "Bard");
+	rename_player(5, "Bard");
+	open_log(3);
+	accept_line("a line");
+	testing::internal::CaptureStderr();
+	report_unsaved_work();
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "gorm: not saved: the party file test.pty\n"
+		"gorm: not saved: Bard.log, the log of player 3 (Bard) and player 5 (Bard)\n");
+	EXPECT_EQ(shown_marks(), (Marks{true, true, {3, 5}}));
+}
+
+TEST_F(SessionLog, AHardLinkToALogsFileLeadsToThatLog)
+{
+	write_file("Player-1.log", "shared\n");
+	ASSERT_EQ(link("Player-1.log", "Linked.log"), 0);
+	open_log(1);
+	accept_line("through player 1");
+	rename_player(2, "Linked");
+	open_log(2);
+	EXPECT_EQ(browser_lines(), (std::vector<std::string>{"shared", "through player 1"}));
+	EXPECT_STREQ(log_file_name, "Player-1.log") << "saved to the name it was first opened by";
+	press_save();
+	EXPECT_EQ(read_file("Player-1.log"), "shared\nthrough player 1\n");
+}
+
+struct UnendedCase {
+	const char *what;
+	std::function<void()> edit;
+	const char *saved;
+};
+
+TEST_F(SessionLog, ALastLineWithoutANewlineGetsOneOnlyWhenALineComesAfterIt)
+{
+	const UnendedCase cases[] = {
+		// what                                  edit                                                                saved
+		{"nothing added",                        [] {},                                                              "a\nlast"},
+		{"a line accepted",                      [] { accept_line("added"); },                                       "a\nlast\nadded\n"},
+		{"the last line corrected",              [] { click_line(2); log_line_input->value("LAST"); pick_action(UPDATE_LINE); }, "a\nLAST"},
+		{"the first line corrected",             [] { click_line(1); log_line_input->value("A"); pick_action(UPDATE_LINE); },    "A\nlast"},
+		{"two lines pasted above it",            [] { click_line(1); log_line_input->value("x\ny"); pick_action(UPDATE_LINE); }, "x\ny\nlast"},
+		{"two lines pasted onto it",             [] { click_line(2); log_line_input->value("x\ny"); pick_action(UPDATE_LINE); }, "a\nx\ny\n"},
+		{"damage added, then taken back",        [] { add_log_line(4, "Dam: 3 (Cur: 7)"); take_back_log_line(4, "Dam: 3 (Cur: 7)"); }, "a\nlast"},
+	};
+	for (const UnendedCase &c : cases) {
+		SCOPED_TRACE(c.what);
+		reset_program();
+		write_file("Player-4.log", "a\nlast");
+		open_log(4);
+		c.edit();
+		press_save();
+		EXPECT_TRUE(read_file("Player-4.log") == c.saved) << read_file("Player-4.log");
+	}
+}
+
+struct TakeBackCase {
+	const char *what;
+	std::function<void()> before;      // after "kept" and "taken" were added for player 4
+	bool taken;
+	std::vector<std::string> shown;    // player 4's log afterwards
+	bool unsaved;
+};
+
+TEST_F(SessionLog, TakeBackLogLineTakesBackOnlyAnUnsavedLineItAdded)
+{
+	const TakeBackCase cases[] = {
+		// what                                  before                                                       taken  shown                          unsaved
+		{"the last line, log not open",          [] {},                                                       true,  {"old", "kept"},               true},
+		{"the last line of the open log",        [] { open_log(4); },                                         true,  {"old", "kept"},               true},
+		{"lines typed after it stay",            [] { open_log(4); accept_line("typed"); },                    true,  {"old", "kept", "typed"},      true},
+		{"saved already",                        [] { open_log(4); press_save(); },                           false, {"old", "kept", "taken"},      false},
+		{"corrected since",                      [] { open_log(4); click_line(3); log_line_input->value("fixed"); pick_action(UPDATE_LINE); },
+			false, {"old", "kept", "fixed"}, true},
+		{"another player's line",                [] { add_log_line(6, "taken"); },                            true,  {"old", "kept"},               true},
+	};
+	for (const TakeBackCase &c : cases) {
+		SCOPED_TRACE(c.what);
+		reset_program();
+		write_file("Player-4.log", "old\n");
+		add_log_line(4, "kept");
+		add_log_line(4, "taken");
+		c.before();
+		EXPECT_FALSE(take_back_log_line(4, "not added")) << "a line never added is not taken back";
+		EXPECT_EQ(take_back_log_line(4, "taken"), c.taken);
+		open_log(4);
+		EXPECT_EQ(browser_lines(), c.shown);
+		EXPECT_EQ(log_has_unsaved_lines(4), c.unsaved);
+	}
+
+	reset_program();
+	write_file("Player-4.log", "old\n");
+	open_log(4);
+	press_save();
+	add_log_line(4, "one");
+	add_log_line(4, "two");
+	EXPECT_TRUE(take_back_log_line(4, "two"));
+	EXPECT_TRUE(log_has_unsaved_lines(4));
+	EXPECT_TRUE(take_back_log_line(4, "one"));
+	EXPECT_EQ(browser_lines(), std::vector<std::string>{"old"});
+	EXPECT_FALSE(log_has_unsaved_lines(4)) << "with every line taken back the log is as its file holds it";
+	EXPECT_FALSE(take_back_log_line(4, "one"));
+	for (int outside : {-1, 10})
+		EXPECT_FALSE(take_back_log_line(outside, "one"));
 }
 
 }

@@ -22,6 +22,8 @@ const Box combatant_browser_box     = {3,   66,  315, 126};
 const Box initiative_result_box     = {26,  196, 40,  20};
 const Box encounter_damage_box      = {96,  196, 40,  20};
 const Box leave_out_button_box      = {142, 196, 56,  20};
+const Box encounter_more_button_box = {201, 196, 36,  20};
+const Box encounter_status_label_box = {240, 196, 78,  20};
 // Edit page
 const Box player_choice_box         = {26,  30,  70,  20};
 const Box monster_choice_box        = {130, 30,  70,  20};
