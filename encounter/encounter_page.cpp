@@ -249,7 +249,8 @@ static void set_active(Fl_Widget *widget, bool active)
 }
 
 // The picked combatant's whole name as the list's tooltip while its line cuts
-// it short (measured in bold, as whose turn it is shows).
+// it short (measured in bold, as whose turn it is shows, in the column as the
+// window's scale factor has it).
 static void show_cut_name()
 {
 	combatant_browser->copy_tooltip(nullptr);
@@ -257,7 +258,7 @@ static void show_cut_name()
 		return;
 	std::string name = name_column(picked_combatant);
 	fl_font(combatant_browser->textfont() | FL_BOLD, combatant_browser->textsize());
-	if (fl_width(name.c_str()) > column_widths[NAME_COLUMN] - scaled(COLUMN_MARGIN))
+	if (fl_width(name.c_str()) > combatant_browser->column_widths()[NAME_COLUMN] - COLUMN_MARGIN)
 		combatant_browser->copy_tooltip(name.c_str());
 }
 

@@ -10,9 +10,10 @@
 # pick in "Load:" beside a plain getline loop. In-process: "Save" of those logs
 # beside a plain write + fsync + rename + directory fsync of the same bytes, the
 # growth table of every log action at 10,000 to 5,000,000 lines, the spell name
-# search per keystroke, "Qk Save", the X input method opened once. The machine's
-# load is printed before and after. Extra arguments go to the in-process
-# benchmark (Google Benchmark's flags, e.g. --benchmark_filter=spell).
+# search per keystroke, "Qk Save", the X input method opened once; and start-up
+# at scale factor 2 beside factor 1. The machine's load is printed before and
+# after. Extra arguments go to the in-process benchmark (Google Benchmark's
+# flags, e.g. --benchmark_filter=spell).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-bench"
@@ -25,6 +26,7 @@ fi
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGORM_BENCH=ON -DGORM_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target gorm gorm_bench bare_window window_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target scale_bench >/dev/null
 
 # The input method's cost shows in a UTF-8 locale, a person's usual one.
 if ! locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then
@@ -35,6 +37,7 @@ echo "Gorm benchmark, $(date '+%Y-%m-%d %H:%M'), $(nproc) cores, $(uname -srm), 
 echo
 cd "$build/bench"
 ./window_bench "$build/gorm" "$build/bench/bare_window"
+./scale_bench "$build/gorm"
 ./gorm_bench "$@" 2>"$build/bench/gorm_bench.log"
 echo
 echo "load average afterwards $(cut -d' ' -f1-3 /proc/loadavg)"
