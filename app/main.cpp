@@ -1,5 +1,6 @@
 // Gorm: the game master's roster, spell reference and session logs in one window.
 #include "app/app.h"
+#include "encounter/fight_file.h"
 #include "log/unsaved_work.h"
 
 #include <FL/Fl.H>
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
 	open_main_window(argc, argv);
 	int status = Fl::run();
 	report_unsaved_work();
+	report_unsaved_fight();
 	return status;
 }

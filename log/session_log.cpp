@@ -462,3 +462,15 @@ bool take_back_log_line(int player, const char *line)
 	show_unsaved_marks();
 	return true;
 }
+
+void log_new_session_for(int player)
+{
+	if (!is_player(player))
+		return;
+	snprintf(text_buffer, sizeof text_buffer, "New Session @ %s %s", current_date_text(), current_time_text());
+	trace("DANS:%s\n", text_buffer);
+	append_line(player, text_buffer, strlen(text_buffer));
+	if (player == log_character)
+		show_last_line();
+	show_unsaved_marks();
+}
