@@ -11,6 +11,7 @@
 #include "roster/roster_files.h"
 
 #include <FL/Fl.H>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -28,7 +29,7 @@ static std::string fight_as_saved;
 
 // The number of a combatant's fields before its name on a "combatant" line, and
 // of an effect's before its text on an "effect" line.
-constexpr int COMBATANT_FIELDS = 15;
+constexpr int COMBATANT_FIELDS = 14;
 constexpr int EFFECT_FIELDS = 6;
 
 std::string fight_file_name()
@@ -94,12 +95,17 @@ static bool no_fight()
 
 std::string fight_text()
 {
+	gather_combatants();
 	std::ostringstream out;
 	out << FIGHT_HEADER << "\n";
+	int numbers[MAX_COMBATANTS];
+	std::fill(std::begin(numbers), std::end(numbers), -1);
+	for (int i = 0; i < combatant_count; i++)
+		numbers[turn_order[i]] = i;
 	for (int i = 0; i < combatant_count; i++) {
 		int c = turn_order[i];
 		int record = record_of(c);
-		out << "combatant " << c << " " << (record < FIRST_MONSTER ? "p" : "m") << " "
+		out << "combatant " << i << " " << (record < FIRST_MONSTER ? "p" : "m") << " "
 			<< (c < FIRST_COPY ? 0 : copy_numbers[c]) << " " << grouped[c] << " ";
 		if (c < FIRST_COPY)
 			out << "-";
@@ -116,7 +122,9 @@ std::string fight_text()
 	}
 	for (int e = 0; e < effect_count; e++) {
 		const Effect &effect = effects[e];
-		out << "effect " << effect.target << " " << effect.timer << " " << effect_length_names[effect.length] << " "
+		if (numbers[effect.target] == -1 || numbers[effect.timer] == -1)
+			continue;
+		out << "effect " << numbers[effect.target] << " " << numbers[effect.timer] << " " << effect_length_names[effect.length] << " "
 			<< effect.rounds_left << " " << effect.placed_round << " " << effect.counted_round << " "
 			<< escaped(field_text(effect.name, sizeof effect.name)) << "\n";
 	}
@@ -125,7 +133,7 @@ std::string fight_text()
 	if (turn_record == -1)
 		out << "-";
 	else
-		out << turn_record;
+		out << numbers[turn_record];
 	out << "\n";
 	return out.str();
 }
