@@ -265,7 +265,7 @@ static void show_status()
 		target = "Dam: " + name_of(picked_combatant) + (count > 1 ? " +" + std::to_string(count - 1) : "");
 	std::string text = target + "\n" + last_roll;
 	encounter_status_box->copy_label(label_text(text).c_str());
-	encounter_status_box->copy_tooltip(text.c_str());
+	encounter_status_box->copy_tooltip(label_text(text).c_str());
 }
 
 // Makes a widget active or inactive.
@@ -495,14 +495,12 @@ void extend_pick(int line)
 void pick_combatant(int line)
 {
 	int event = Fl::event();
-	bool by_person = event == FL_PUSH || event == FL_RELEASE || event == FL_DRAG || event == FL_KEYBOARD;
 	bool click = event == FL_PUSH || event == FL_RELEASE;
+	bool by_person = click || event == FL_DRAG || event == FL_KEYBOARD;
+	int record = record_of_line(line);
 	if (by_person && Fl::event_state(FL_SHIFT))
 		extend_pick(line);
-	else if (by_person && Fl::event_state(FL_CTRL) && click)
-		toggle_pick(line);
-	else if (by_person && Fl::event_state(FL_CTRL) && record_of_line(line) != -1 &&
-			!combatant_picks[record_of_line(line)])
+	else if (by_person && Fl::event_state(FL_CTRL) && (click || (record != -1 && !combatant_picks[record])))
 		toggle_pick(line);
 	else
 		pick_only(line);

@@ -130,7 +130,8 @@ void show_sort_and_accept(int index)
 }
 
 // A fight on the encounter page: "Roll", then for each combatant in order
-// "Next" and its own initiative taken as damage.
+// "Next" and its own initiative taken as damage (a negative one heals, up to
+// the maximum).
 void fight()
 {
 	seed_dice(0);
@@ -141,8 +142,10 @@ void fight()
 	for (int i = 0; i < combatant_count; i++) {
 		next_encounter_turn();
 		int record = turn_order[i];
-		int64_t expected = std::clamp<int64_t>((int64_t)roster[record].hits_cur - roster[record].initiative,
-			INT32_MIN, INT32_MAX);
+		const CharacterRecord &c = roster[record];
+		int64_t expected = std::clamp<int64_t>((int64_t)c.hits_cur - c.initiative, INT32_MIN, INT32_MAX);
+		if (c.initiative < 0) // healing stops at the maximum
+			expected = std::max<int64_t>(c.hits_cur, std::min<int64_t>(c.hits_max, expected));
 		apply_damage(record, roster[record].initiative);
 		require(roster[record].hits_cur == expected, "record " + std::to_string(record) + " takes its damage");
 	}

@@ -918,6 +918,21 @@ TEST_F(Encounter, TakeBackLogLineTakesOnlyAnUnsavedLineAddedLast)
 	log_save_button->do_callback();
 	EXPECT_FALSE(take_back_log_line(3, "B")) << "a saved line stays";
 	EXPECT_EQ(log_lines(), std::vector<std::string>{"B"});
+
+	// A log left with unsaved lines is held whole: its last line goes when its file does not hold it.
+	write_file("Aria.log", "Old\n");
+	open_log(2);
+	add_log_line(2, "New");
+	open_log(3);
+	add_log_line(2, "Late");
+	EXPECT_FALSE(take_back_log_line(2, "New")) << "not the last line";
+	EXPECT_TRUE(take_back_log_line(2, "Late"));
+	EXPECT_TRUE(log_has_unsaved_lines(2));
+	EXPECT_TRUE(take_back_log_line(2, "New"));
+	EXPECT_FALSE(log_has_unsaved_lines(2)) << "what is left is the file";
+	EXPECT_FALSE(take_back_log_line(2, "Old"));
+	open_log(2);
+	EXPECT_EQ(log_lines(), std::vector<std::string>{"Old"});
 	EXPECT_FALSE(take_back_log_line(-1, "B"));
 	EXPECT_FALSE(take_back_log_line(PLAYER_COUNT, "B"));
 }
