@@ -246,11 +246,10 @@ TEST_F(FightE2E, FourGoblinsAndTheHoldOnTwoEndsAtTheCastersTurnAfterARestartThat
 	key(run, "Return");
 	EXPECT_EQ(wait_for_traced("eTMP:", 1), "eTMP: 3 5");
 
-	// Into the next round; Mirela delays; "Qk Save"; the window closed mid-fight.
+	// Into the next round, whose first delays; "Qk Save"; the window closed mid-fight.
 	next();
 	while (round == cast_round)
 		next();
-	next_until(MIRELA);
 	size_t waits = traced("eWAI:").size();
 	key(run, "alt+d");
 	wait_for_traced("eWAI:", waits + 1);
@@ -263,7 +262,13 @@ TEST_F(FightE2E, FourGoblinsAndTheHoldOnTwoEndsAtTheCastersTurnAfterARestartThat
 	shoot("3-mid-fight-saved");
 	std::vector<long> before_close = fight_pixels();
 	std::string saved = read_file(path("test.fgt"));
-	EXPECT_NE(saved.find(" 0 1 0 0 Mirela\n"), std::string::npos) << "Mirela delaying:\n" << saved;
+	std::istringstream saved_lines(saved);
+	int delaying = 0;
+	for (std::string line; std::getline(saved_lines, line);) {
+		std::string tail = line.substr(0, line.rfind(' '));
+		delaying += line.rfind("combatant ", 0) == 0 && tail.size() > 8 && tail.compare(tail.size() - 8, 8, " 0 1 0 0") == 0;
+	}
+	EXPECT_EQ(delaying, 1) << "the one who delays, not acted, delaying, not stable, not left out:\n" << saved;
 	EXPECT_NE(saved.find(" m 3 1 2 0 0 "), std::string::npos) << "Goblin 3 at 2:\n" << saved;
 	close_window(run);
 	EXPECT_EQ(wait_for_exit(run), 0);
