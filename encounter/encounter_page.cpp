@@ -760,11 +760,10 @@ void build_encounter_page()
 	combatant_browser->textsize(scaled(TEXT_SIZE));
 	combatant_browser->selection_color(PICK_COLOR);
 	combatant_browser->has_scrollbar(Fl_Browser_::VERTICAL);
-	// Until its first draw the browser takes both scrollbars for shown and its
-	// view for smaller than it is: a turn made visible before that would scroll
-	// a list that fits (the fight read at start-up). The draw shows what it needs.
+	// Until its first draw the browser takes its scrollbar for shown and its
+	// view for narrower than it is: a turn made visible before that would scroll
+	// a list that fits (the fight read at start-up). The draw shows it when needed.
 	combatant_browser->scrollbar.clear_visible();
-	combatant_browser->hscrollbar.clear_visible();
 	combatant_browser->column_widths(column_widths);
 	initiative_result_input = new_amount_input(26, "Init:");
 	initiative_result_input->callback(initiative_result_input_cb);
