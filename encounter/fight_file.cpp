@@ -295,8 +295,12 @@ static void read_effect(FightReading &reading, const std::string &line)
 		return;
 	}
 	int target = combatant_of(reading, f[0]), timer = combatant_of(reading, f[1]);
-	if (target == -1 || timer == -1 || !add_effect(target, name.c_str(), length, (int)std::max(rounds, 1LL), timer)) {
+	if (target == -1 || timer == -1) {
 		refuse_line(reading, "dropped the effect " + shown + ": its combatant is not in the fight");
+		return;
+	}
+	if (!add_effect(target, name.c_str(), length, (int)std::max(rounds, 1LL), timer)) {
+		refuse_line(reading, "the effect " + shown + " past the most a fight holds: left out");
 		return;
 	}
 	Effect &effect = effects[effect_count - 1];

@@ -514,6 +514,16 @@ TEST_F(Fight, AHostileFightFileIsRefusedLineByLineAndTheRestIsRead)
 		}
 	}
 	EXPECT_EQ(effects_text(0), "") << "the last case left no effect";
+
+	std::string crowded = "gorm fight 1\n" + aria + "\n";
+	for (int e = 0; e <= MAX_EFFECTS; e++)
+		crowded += "effect 0 0 none 0 1 1 Bless " + std::to_string(e) + "\n";
+	ASSERT_TRUE(write_file("test.fgt", crowded));
+	testing::internal::CaptureStderr();
+	load_fight_file();
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "gorm: fight file test.fgt, line " + std::to_string(MAX_EFFECTS + 3) +
+		": the effect Bless " + std::to_string(MAX_EFFECTS) + " past the most a fight holds: left out\n");
+	EXPECT_EQ(effect_count, MAX_EFFECTS);
 }
 
 TEST_F(Fight, NotAFightFileLeavesTheFightAsItWasAndAHugeOneIsReadInPart)
