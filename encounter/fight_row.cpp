@@ -7,6 +7,7 @@
 #include "encounter/encounter.h"
 #include "encounter/encounter_page.h"
 
+#include <FL/Fl.H>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +19,22 @@ Fl_Input *effect_input;
 Fl_Input *effect_rounds_input;
 Fl_Check_Button *caster_button;
 Fl_Button *fight_row_back_button;
+
+// A menu button that its key opens, as a button's key presses it.
+struct KeyedMenuButton : Fl_Menu_Button {
+	int key;
+	KeyedMenuButton(int x, int y, int w, int h, const char *label, int shortcut)
+		: Fl_Menu_Button(x, y, w, h, label), key(shortcut)
+	{
+	}
+	int handle(int event) override
+	{
+		if (event != FL_SHORTCUT || !Fl::test_shortcut(key) || !menu() || !menu()->text)
+			return Fl_Menu_Button::handle(event);
+		popup();
+		return 1;
+	}
+};
 
 // The entries of "Add", one per record that can fight, and their labels.
 static Fl_Menu_Item add_items[ROSTER_SIZE + 1];
@@ -194,7 +211,7 @@ void build_fight_row()
 {
 	fight_row = new Fl_Group(scaled(3), scaled(196), scaled(315), scaled(20));
 	{
-		add_menu_button = new Fl_Menu_Button(scaled(3), scaled(196), scaled(30), scaled(20), "&Add");
+		add_menu_button = new KeyedMenuButton(scaled(3), scaled(196), scaled(30), scaled(20), "&Add", FL_ALT + 'a');
 		add_menu_button->labelsize(scaled(LABEL_SIZE));
 		add_menu_button->textsize(scaled(LABEL_SIZE));
 		add_menu_button->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);

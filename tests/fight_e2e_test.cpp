@@ -351,4 +351,52 @@ TEST_F(FightE2E, ThePartysNewSessionAndRestReachEveryLog)
 	EXPECT_TRUE(wait_until([&] { return read_file(path("test.pty")) == party; })) << "the healed hit points saved";
 }
 
+TEST_F(FightE2E, TheFightsStepsNeedNoMouse)
+{
+	write_roster();
+	start_with_trace();
+	key(run, "alt+f");
+	wait_for_traced("eROW: 1", 1);
+	key(run, "alt+x");
+	key(run, "End");
+	key(run, "BackSpace");
+	type_text(run, "2");
+	key(run, "alt+g");
+	key(run, "alt+a");
+	ASSERT_TRUE(wait_for_menu(run, true));
+	for (int i = 0; i < 5; i++)
+		key(run, "Down");
+	key(run, "Return");
+	wait_for_traced("eADD:", 2);
+	EXPECT_EQ(numbers(traced("eADD:")[1]), (std::vector<int>{GOBLIN, 2, GOBLINS[1]}));
+	key(run, "alt+r");
+	wait_for_traced("eTRN:", 1);
+	EXPECT_EQ(traced("eROL:").size(), 4u + 2 + 1) << "Grp off: each copy rolls its own";
+
+	// The first line picked by keys; an effect on it; its end; the line removed.
+	key(run, "Home");
+	int first = numbers(traced("eORD:").back())[0];
+	key(run, "alt+i");
+	type_text(run, "prone");
+	key(run, "alt+u");
+	type_text(run, "2");
+	key(run, "Return");
+	EXPECT_EQ(wait_for_traced("eEFF:", 1), "eEFF: " + std::to_string(first) + " " + std::to_string(first) + " rounds 2 prone");
+	key(run, "alt+f");
+	wait_for_traced("eROW: 0", 1);
+	key(run, "Up");
+	key(run, "alt+y");
+	EXPECT_EQ(wait_for_traced("eEND:", 1), "eEND: " + std::to_string(first) + " prone");
+	size_t removals = traced("eREM:").size();
+	EXPECT_EQ(removals, 1u) << "the record itself, for its copies";
+	key(run, "alt+m");
+	EXPECT_EQ(wait_for_traced("eREM:", removals + 1), "eREM: " + std::to_string(first));
+	key(run, "alt+k");
+	wait_for_traced("eCLR:", 1);
+	key(run, "alt+s");
+	wait_for_traced("eSES:", 1);
+	EXPECT_EQ(traced("DANS:").size(), 4u);
+	shoot("8-by-keys");
+}
+
 } // namespace
