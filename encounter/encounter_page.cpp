@@ -39,7 +39,7 @@ static std::string page_news;
 
 const Fl_Color PICK_COLOR = fl_color_cube(3, 6, 4);
 const Fl_Color REFUSED_COLOR = fl_color_cube(4, 5, 3);
-const Fl_Color MONSTER_COLOR = fl_color_cube(4, 6, 4);
+const Fl_Color MONSTER_COLOR = FL_DARK_BLUE;
 
 // The list's columns: marks, initiative, name, hit points, armour class, state.
 static const int column_widths_at_1[] = {20, 26, 122, 54, 24, 0};
@@ -172,21 +172,24 @@ std::string label_text(const std::string &text)
 }
 
 // The style every column of a record's line starts with: bold on yellow for whose
-// turn it is, the pick's background for a picked one, a monster's background
-// otherwise for a monster, dimmed when left out or dead, else the colour of its
-// hit-point state.
+// turn it is, the pick's background for a picked one, italic for a monster,
+// dimmed when left out or dead, else the colour of its hit-point state, or a
+// healthy monster's.
 static std::string line_style(int record)
 {
 	std::string style = record == turn_record ? "@b@B" + std::to_string(FL_YELLOW) : "";
 	if (combatant_picks[record])
 		style += "@B" + std::to_string(PICK_COLOR);
-	else if (record != turn_record && record_of(record) >= FIRST_MONSTER)
-		style += "@B" + std::to_string(MONSTER_COLOR);
+	bool monster = record_of(record) >= FIRST_MONSTER;
+	if (monster)
+		style += "@i";
 	HitState state = hit_state(record);
 	if (left_out[record] || state == DEAD)
 		style += "@N";
 	else if (hit_states[state].color)
 		style += "@C" + std::to_string(hit_states[state].color);
+	else if (monster)
+		style += "@C" + std::to_string(MONSTER_COLOR);
 	return style;
 }
 
@@ -453,6 +456,39 @@ static int record_of_line(int line)
 	return line > 0 && line <= combatant_count ? turn_order[line - 1] : -1;
 }
 
+// While the list handles an event of its own, the picks its callback makes are
+// shown once it is done: the list's lines are made anew, and the list must not
+// go on with lines it held before (after a key, it shows the line it picked).
+static bool list_event_running = false;
+static bool picks_to_show = false;
+
+// Shows the picks: at once, or when the list's event is done.
+static void show_picks()
+{
+	if (list_event_running)
+		picks_to_show = true;
+	else
+		show_encounter();
+}
+
+// The list of combatants, which shows the picks its events make once each event is done.
+struct CombatantBrowser : Fl_Browser {
+	CombatantBrowser(int x, int y, int w, int h) : Fl_Browser(x, y, w, h)
+	{
+	}
+	int handle(int event) override
+	{
+		list_event_running = true;
+		int used = Fl_Browser::handle(event);
+		list_event_running = false;
+		if (picks_to_show) {
+			picks_to_show = false;
+			show_encounter();
+		}
+		return used;
+	}
+};
+
 void pick_only(int line)
 {
 	clear_picks();
@@ -461,7 +497,7 @@ void pick_only(int line)
 		combatant_picks[record] = true;
 		picked_combatant = pick_anchor = record;
 	}
-	show_encounter();
+	show_picks();
 }
 
 void toggle_pick(int line)
@@ -472,7 +508,7 @@ void toggle_pick(int line)
 	combatant_picks[record] = !combatant_picks[record];
 	picked_combatant = combatant_picks[record] ? record : -1;
 	pick_anchor = record;
-	show_encounter();
+	show_picks();
 }
 
 void extend_pick(int line)
@@ -489,7 +525,7 @@ void extend_pick(int line)
 	for (int l = std::min(from, line); l <= std::max(from, line); l++)
 		combatant_picks[record_of_line(l)] = true;
 	picked_combatant = record;
-	show_encounter();
+	show_picks();
 }
 
 void pick_combatant(int line)
@@ -752,7 +788,7 @@ void build_encounter_page()
 	combatant_header->column_widths(column_widths);
 	combatant_header->add(column_header);
 	combatant_header->clear_visible_focus();
-	combatant_browser = new Fl_Browser(scaled(3), scaled(66), scaled(315), scaled(126));
+	combatant_browser = new CombatantBrowser(scaled(3), scaled(66), scaled(315), scaled(126));
 	combatant_browser->callback(combatant_browser_cb);
 	combatant_browser->type(FL_HOLD_BROWSER);
 	combatant_browser->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);

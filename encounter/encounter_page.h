@@ -41,7 +41,8 @@ enum EncounterAction { DELAY_ACTION, READY_ACTION, ACT_NOW_ACTION, ACT_BEFORE_AC
 // The background of a picked line; an input's background while it holds a text it refused.
 extern const Fl_Color PICK_COLOR;
 extern const Fl_Color REFUSED_COLOR;
-// The background of a monster's line, that players and monsters show apart.
+// The colour of a healthy monster's line (italic, as every monster's), that
+// players and monsters show apart.
 extern const Fl_Color MONSTER_COLOR;
 
 // Builds the page's widgets inside the current group.

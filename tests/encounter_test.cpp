@@ -1081,7 +1081,7 @@ TEST_F(Encounter, EachLineShowsTheMarksInitiativeNameHitPointsArmourClassAndStat
 			line += (i ? "\t" : "") + style + aligns[i] + texts[i];
 		return line;
 	};
-	const std::string turn = "@b@B" + std::to_string(FL_YELLOW), dim = "@N", monster = "@B" + std::to_string(MONSTER_COLOR);
+	const std::string turn = "@b@B" + std::to_string(FL_YELLOW), dim = "@N", monster = "@i";
 	const std::string disabled = "@C" + std::to_string(FL_DARK_MAGENTA), dying = "@C" + std::to_string(FL_RED),
 		stabilised = "@C" + std::to_string(FL_DARK_GREEN);
 	const std::string expected[] = {
@@ -1101,7 +1101,7 @@ TEST_F(Encounter, EachLineShowsTheMarksInitiativeNameHitPointsArmourClassAndStat
 	// A picked line keeps its marks and colours on the pick's light background.
 	pick(12);
 	toggle_pick(line_of(1));
-	EXPECT_EQ(combatant_browser->text(line_of(12)), columns("@B" + std::to_string(PICK_COLOR) + dying,
+	EXPECT_EQ(combatant_browser->text(line_of(12)), columns("@B" + std::to_string(PICK_COLOR) + monster + dying,
 		{"", "8", "Kobold", "-3/8", "12", "dying"}));
 	EXPECT_EQ(combatant_browser->text(line_of(1)), columns(turn + "@B" + std::to_string(PICK_COLOR),
 		{">>", "12", "@C1Red Tab", "22/22", "-1", ""}));
