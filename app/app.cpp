@@ -9,6 +9,7 @@
 #include "base/text_style.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter_page.h"
+#include "encounter/fight_file.h"
 #include "log/clock.h"
 #include "log/session_log_page.h"
 #include "log/unsaved_work.h"
@@ -63,7 +64,7 @@ void install_event_handlers()
 {
 	Fl::event_dispatch(dispatch_event);
 	Fl::add_handler(global_event_handler);
-	Fl::add_check(unsaved_marks_check);
+	Fl::add_check(fight_marks_check);
 }
 
 void switch_page()
@@ -129,6 +130,7 @@ Fl_Window *build_main_window()
 	}
 	main_tabs->value(edit_page);
 	initialise_defaults();
+	load_fight_file();
 	main_tabs->end();
 	build_caster_level_input();
 	window->end();

@@ -3,6 +3,7 @@
 
 #include "base/basics.h"
 #include "base/text_style.h"
+#include "encounter/fight_file.h"
 #include "roster/roster_files.h"
 
 Fl_Input *party_file_input;
@@ -31,6 +32,7 @@ static void load_extras_cb(Fl_Widget *, void *)
 static void quick_save_cb(Fl_Widget *, void *)
 {
 	save_roster_files(ALL_ROSTER_FILES);
+	save_fight_file();
 }
 
 static void debug_button_cb(Fl_Widget *widget, void *)

@@ -4,6 +4,7 @@
 #include "app/system_page.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter_page.h"
+#include "encounter/fight_row.h"
 #include "log/session_log_page.h"
 #include "spells/spells_page.h"
 #include "support/layout.h"
@@ -39,6 +40,13 @@ TEST(Layout, EveryBoxIsWhereItsWidgetStands)
 		{"leave_out_button",       leave_out_button_box,     leave_out_button},
 		{"encounter_more_button",  encounter_more_button_box, encounter_more_button},
 		{"encounter_status_box",   encounter_status_label_box, encounter_status_box},
+		{"add_menu_button",        add_menu_button_box,      add_menu_button},
+		{"copy_count_input",       copy_count_box,           copy_count_input},
+		{"group_button",           group_button_box,         group_button},
+		{"effect_input",           effect_input_box,         effect_input},
+		{"effect_rounds_input",    effect_rounds_box,        effect_rounds_input},
+		{"caster_button",          caster_button_box,        caster_button},
+		{"fight_row_back_button",  fight_row_back_box,       fight_row_back_button},
 		{"player_choice",          player_choice_box,        player_choice},
 		{"monster_choice",         monster_choice_box,       monster_choice},
 		{"accept_button",          accept_button_box,        accept_button},
