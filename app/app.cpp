@@ -8,6 +8,7 @@
 #include "base/safe_save.h"
 #include "base/text_style.h"
 #include "editor/edit_page.h"
+#include "encounter/cast_page.h"
 #include "encounter/encounter_page.h"
 #include "encounter/fight_file.h"
 #include "log/clock.h"
@@ -71,8 +72,18 @@ void switch_page()
 {
 	update_title_clock();
 	follow_spells_page(main_tabs->value() == spells_page, level_input->value());
+	if (main_tabs->value() == spells_page)
+		cast_button->show();
+	else
+		cast_button->hide();
 	if (main_tabs->value() == actions_page)
 		show_encounter();
+}
+
+// "Cast": with Shift held, the picked combatant casts.
+static void cast_button_cb(Fl_Widget *, void *)
+{
+	cast_shown_spell(Fl::event_state(FL_SHIFT) != 0);
 }
 
 // A switch to another page stamps the window title with the time.
@@ -133,6 +144,8 @@ Fl_Window *build_main_window()
 	load_fight_file();
 	main_tabs->end();
 	build_caster_level_input();
+	build_cast_button();
+	cast_button->callback(cast_button_cb);
 	window->end();
 	window->size_range(LAYOUT_WIDTH, LAYOUT_HEIGHT, 0, 0, 0, 0, 1);
 	capture_layout(window);
