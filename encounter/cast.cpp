@@ -42,12 +42,13 @@ static int levels_per_step(const char *after_per)
 	return 0;
 }
 
-// The count of dice a "(max NdS" right after the step caps them at; 0 for no cap.
+// The count of dice a "(max NdS" in the step's own clause (before a comma or
+// semicolon) caps them at; 0 for no cap.
 static int dice_cap(const char *after_step, int sides)
 {
 	const char *max = strstr(after_step, "(max ");
-	const char *end = strpbrk(after_step, ";");
-	if (!max || (end && end < max) || max - after_step > 16)
+	const char *end = strpbrk(after_step, ",;");
+	if (!max || (end && end < max))
 		return 0;
 	int count = 0, cap_sides = 0;
 	if (sscanf(max, "(max %dd%d", &count, &cap_sides) != 2 || cap_sides != sides)
