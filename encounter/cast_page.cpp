@@ -25,7 +25,7 @@ static std::string filled_dice;
 
 void build_cast_button()
 {
-	cast_button = new Fl_Button(scaled(318), scaled(3), scaled(12), scaled(18), "C");
+	cast_button = new Fl_Button(scaled(212), scaled(3), scaled(30), scaled(18), "Cast");
 	cast_button->labelsize(LABEL_SIZE);
 	cast_button->shortcut(FL_ALT + 't');
 	cast_button->tooltip("Cast the spell up on the fight (Alt+T; with Shift the picked combatant casts)");

@@ -8,7 +8,7 @@
 // "Cast" (Alt+T), in the tab row with "Caster Lvl:", shown with the Spells page.
 extern Fl_Button *cast_button;
 
-// Builds "Cast", hidden, beside "Caster Lvl:".
+// Builds "Cast", hidden, in the tab row between the tabs and "Caster Lvl:".
 void build_cast_button();
 // "Cast": the spell up on the Spells page, cast by whose turn it is on the
 // combatants picked on the Actions page; with pick_caster (Shift held) the
