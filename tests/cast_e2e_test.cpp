@@ -186,9 +186,10 @@ TEST_F(CastE2E, HoldPersonAndFireballFromTheSpellsPageWithTheSlotsAndTheLogLines
 	click_line(GOBLIN_A, false);
 	click_line(GOBLIN_B, true);
 	cast(0, "Hold Person");
-	EXPECT_EQ(traced("eEFF:").size(), 2u);
-	EXPECT_EQ(traced("eEFF:")[0], "eEFF: 10 0 rounds 7 Hold Person");
-	EXPECT_EQ(traced("eEFF:")[1], "eEFF: 11 0 rounds 7 Hold Person");
+	// Placed, and later ended, in the list's order, which the rolls decide: compared sorted.
+	std::vector<std::string> placed = traced("eEFF:");
+	std::sort(placed.begin(), placed.end());
+	EXPECT_EQ(placed, (std::vector<std::string>{"eEFF: 10 0 rounds 7 Hold Person", "eEFF: 11 0 rounds 7 Hold Person"}));
 	EXPECT_EQ(traced("eCST:").back(), "eCST: 0 Hold Person 2 7 rds");
 	shoot("1-hold-person-cast-on-the-spells-page");
 	click_main_tab(run, ACTIONS_PAGE);
@@ -223,9 +224,9 @@ TEST_F(CastE2E, HoldPersonAndFireballFromTheSpellsPageWithTheSlotsAndTheLogLines
 	for (int presses = 0; traced("eEXP:").empty() && presses < 60; presses++)
 		next();
 	std::vector<std::string> ended = traced("eEXP:");
-	ASSERT_EQ(ended.size(), 2u);
-	EXPECT_EQ(ended[0], "eEXP: " + std::to_string(cast_round + 7) + " 0 10 Hold Person");
-	EXPECT_EQ(ended[1], "eEXP: " + std::to_string(cast_round + 7) + " 0 11 Hold Person");
+	std::sort(ended.begin(), ended.end());
+	EXPECT_EQ(ended, (std::vector<std::string>{"eEXP: " + std::to_string(cast_round + 7) + " 0 10 Hold Person",
+		"eEXP: " + std::to_string(cast_round + 7) + " 0 11 Hold Person"}));
 	EXPECT_EQ(round, cast_round + 7);
 	EXPECT_EQ(turn, ILSE);
 	shoot("5-hold-ends-at-ilses-turn");
