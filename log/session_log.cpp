@@ -460,7 +460,7 @@ void log_accept()
 	double damage = damage_counter->value();
 	if (damage != 0 && is_player(log_character)) {
 		CharacterRecord &record = roster[log_character];
-		record.hits_cur = (int32_t)((int64_t)record.hits_cur - whole_damage(damage));
+		record.hits_cur = hits_after_damage(record.hits_cur, whole_damage(damage));
 		const char *line = damage_line(damage, record.hits_cur);
 		append_to_log(log_character, line, strlen(line));
 		show_edited_hits(log_character);
