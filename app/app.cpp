@@ -3,14 +3,16 @@
 
 #include "app/input_method.h"
 #include "app/system_page.h"
+#include "app/unsaved_marks.h"
+#include "app/wiring.h"
 #include "base/safe_save.h"
 #include "base/text_style.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter_page.h"
 #include "log/clock.h"
 #include "log/session_log_page.h"
-#include "log/unsaved_work.h"
 #include "roster/startup_defaults.h"
+#include "spells/spell_browser.h"
 #include "spells/spells_page.h"
 
 #include <FL/Fl.H>
@@ -70,12 +72,6 @@ void switch_page()
 		show_encounter();
 }
 
-// A switch to another page stamps the window title with the time.
-static void main_tabs_cb(Fl_Widget *, void *)
-{
-	switch_page();
-}
-
 // Creates one page of the main tabs: a tile below the tab row.
 static Fl_Tile *new_page(int w, const char *label, Fl_Color color)
 {
@@ -92,7 +88,6 @@ Fl_Window *build_main_window()
 	window->labelsize(LABEL_SIZE);
 	main_tabs = new Fl_Tabs(0, 0, 330, 220);
 	main_tabs->labelsize(LABEL_SIZE);
-	main_tabs->callback(main_tabs_cb);
 	{
 		actions_page = new_page(320, "Actions", FL_BACKGROUND_COLOR);
 		actions_page->hide();
@@ -128,6 +123,7 @@ Fl_Window *build_main_window()
 	main_tabs->end();
 	build_caster_level_input();
 	window->end();
+	wire_callbacks();
 	return window;
 }
 

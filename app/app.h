@@ -2,6 +2,8 @@
 #pragma once
 
 #include "base/basics.h"
+// The "System" page is the window's own.
+#include "app/system_page.h"
 
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Tile.H>

@@ -12,7 +12,6 @@
 #include "log/log_lines.h"
 #include "log/log_loading.h"
 #include "log/session_log_page.h"
-#include "log/unsaved_work.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -368,7 +367,6 @@ static void open_chosen_log()
 		close_log();
 		if (after_another_log)
 			log_line_input->value("");
-		show_unsaved_marks();
 		return;
 	}
 	snprintf(log_file_name, sizeof log_file_name, "%s", log->file_name.c_str());
@@ -376,13 +374,11 @@ static void open_chosen_log()
 	shown_log = log;
 	if (!bring_up_to_date(*log)) {
 		close_log();
-		show_unsaved_marks();
 		return;
 	}
 	log_save_button->activate();
 	action_choice->activate();
 	show_view(entries[player], after_another_log);
-	show_unsaved_marks();
 }
 
 void choose_log()
@@ -429,7 +425,6 @@ void add_log_line(int player, const char *line)
 		entries[player].added.push_back({log, log->lines.starts.back(), log->saves, was_unsaved, log->changes});
 	if (log && log == shown_log)
 		show_last_line();
-	show_unsaved_marks();
 }
 
 // The lines of the typed text: text pasted into the input may hold line breaks,
@@ -468,7 +463,6 @@ void log_accept()
 	log_line_input->value("");
 	damage_counter->value(0);
 	show_last_line();
-	show_unsaved_marks();
 }
 
 void log_update_line()
@@ -487,7 +481,6 @@ void log_update_line()
 		}
 		shown_log->unsaved = true;
 		shown_log->changes++;
-		show_unsaved_marks();
 	}
 	log_line_input->value("");
 }
@@ -503,7 +496,6 @@ void log_new_day_for(int player)
 	for (int r = 0; r < SPELL_ROWS; r++)
 		roster[player].spells[r].used = 0;
 	show_rested_spells(player);
-	show_unsaved_marks();
 }
 
 void log_new_day()
@@ -519,7 +511,6 @@ void log_new_session()
 	trace("DANS:%s\n", text_buffer);
 	append_to_log(log_character, text_buffer, strlen(text_buffer));
 	show_last_line();
-	show_unsaved_marks();
 }
 
 void select_log_line()
@@ -554,7 +545,6 @@ void save_log()
 	struct stat file;
 	if (lstat(log_file_name, &file) == 0)
 		shown_log->seen = file_seen(file);
-	show_unsaved_marks();
 	if (debug_flag != 1)
 		return;
 	for (int n = 1; n <= log_browser->size(); n++)
@@ -630,6 +620,5 @@ bool take_back_log_line(int player, const char *line)
 		log.changes--;
 		log.unsaved = added.was_unsaved;
 	}
-	show_unsaved_marks();
 	return true;
 }

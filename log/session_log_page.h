@@ -9,7 +9,7 @@
 
 #include "log/log_view.h"
 
-// "Load:", the page's name menu, is one of the roster's name menus.
+// "Load:", the page's name menu, shows one of the roster's menus of names.
 #include "roster/name_menus.h"
 
 extern LogView *log_browser;
@@ -17,6 +17,7 @@ extern Fl_Input *log_line_input;
 extern Fl_Counter *damage_counter;
 extern Fl_Button *log_save_button;
 extern Fl_Choice *action_choice;
+extern Fl_Choice *log_choice;
 
 // "Accept", "Update Line", "New Day", "New Session" and the terminator.
 constexpr int LOG_ACTION_COUNT = 4;
