@@ -1,9 +1,11 @@
 // The main window, its five tab pages and the event handlers.
 #include "app/app.h"
 
+#include "app/command_line.h"
 #include "app/input_method.h"
 #include "app/system_page.h"
 #include "app/unsaved_marks.h"
+#include "app/window_scale.h"
 #include "app/wiring.h"
 #include "base/safe_save.h"
 #include "base/text_style.h"
@@ -45,15 +47,17 @@ static bool steps_back_from_no_menu_item(int event)
 	return x < menu->x() || x >= menu->x() + menu->w() || y < menu->y() || y >= menu->y() + menu->h();
 }
 
-// Hands every event to the toolkit but the menu keys that would crash it; a
-// pointer move then updates the spell lists' tooltips.
+// Hands every event to the toolkit but the menu keys that would crash it and
+// the keys that scale the window; a pointer move then updates the spell lists'
+// tooltips, and a text input with the focus opens the input method the first time.
 static int dispatch_event(int event, Fl_Window *window)
 {
-	if (steps_back_from_no_menu_item(event))
+	if (steps_back_from_no_menu_item(event) || take_scale_key(event))
 		return 1;
 	int used = Fl::handle_(event, window);
 	if (event == FL_MOVE)
 		follow_pointer_with_tips();
+	open_input_method_for_text_focus();
 	return used;
 }
 
@@ -84,7 +88,7 @@ static Fl_Tile *new_page(int w, const char *label, Fl_Color color)
 
 Fl_Window *build_main_window()
 {
-	Fl_Window *window = new Fl_Window(320, 219, "Gorm 3rd Ed System");
+	ScaledWindow *window = new ScaledWindow(LAYOUT_WIDTH, LAYOUT_HEIGHT, "Gorm 3rd Ed System");
 	window->labelsize(LABEL_SIZE);
 	main_tabs = new Fl_Tabs(0, 0, 330, 220);
 	main_tabs->labelsize(LABEL_SIZE);
@@ -123,6 +127,8 @@ Fl_Window *build_main_window()
 	main_tabs->end();
 	build_caster_level_input();
 	window->end();
+	window->size_range(LAYOUT_WIDTH, LAYOUT_HEIGHT, 0, 0, 0, 0, 1);
+	capture_layout(window);
 	wire_callbacks();
 	return window;
 }
@@ -132,6 +138,7 @@ void open_main_window(int argc, char **argv)
 	Fl::set_font(FL_HELVETICA, "Verdana");
 	Fl_Window *window = build_main_window();
 	report_unfinished_saves(".");
+	apply_scale(command_line_scale ? command_line_scale : start_scale());
 	window->show(argc, argv);
 	main_window = window;
 	keep_input_method_open();

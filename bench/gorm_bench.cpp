@@ -2,13 +2,15 @@
 // server of DISPLAY: session logs of 10,000, 100,000 and 1,000,000 lines saved,
 // each save in turn with a plain loop that writes the same bytes as a safe save
 // does (write, fsync, rename, fsync of the directory); then, timed with Google
-// Benchmark, "Accept" on those logs, the name search of the "Spells" page
-// keystroke by keystroke, "Qk Save" and the X input method opened once, as the
-// toolkit opens it. A timed operation runs through its widget's callback; where
-// a figure says "drawn" it ends with the window drawn and the X server done
-// (Fl::flush, XSync), as a person would see it. The table of medians goes to
-// standard output, Google Benchmark's own report to standard error.
+// Benchmark, the name search of the "Spells" page keystroke by keystroke, "Qk
+// Save", the X input method opened once, as the toolkit opens it, and the
+// encounter page's rows; last the growth table of the log actions (log_growth).
+// A timed operation runs through its widget's callback; where a figure says
+// "drawn" it ends with the window drawn and the X server done (Fl::flush,
+// XSync), as a person would see it. Every row is the median of 11 runs. The table
+// of medians goes to standard output, Google Benchmark's own report to standard error.
 #include "bench/log_file.h"
+#include "bench/log_growth.h"
 #include "bench/table.h"
 
 #include "app/app.h"
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -36,26 +39,16 @@
 #include <unistd.h>
 #include <vector>
 
-constexpr int REPETITIONS = 5;
+constexpr int REPETITIONS = 11;
 constexpr int SAVE_PAIRS = 11;
 const char *const PLAIN_COPY = "plain-copy.log";
 const char *const PLAIN_TEMPORARY = "plain-copy.log.tmp";
-const char *const TYPED_LINE = "The party fords the river; goblins shoot from the far bank";
 const char *const SEARCHED_NAME = "cure light wounds";
 
 // The log of a size: player k's log holds LOG_SIZES[k] lines.
 static std::string log_file(int size_index)
 {
 	return "Player-" + std::to_string(size_index) + ".log";
-}
-
-// The index in LOG_SIZES of a log length; 0 for a length not among them.
-static int size_index(int lines)
-{
-	for (int k = 0; k < LOG_SIZE_COUNT; k++)
-		if (LOG_SIZES[k] == lines)
-			return k;
-	return 0;
 }
 
 // Draws whatever the last operation damaged and waits until the X server has done it.
@@ -151,41 +144,17 @@ static SaveTimes time_saves()
 	return times;
 }
 
-// One "Accept" with damage: the callback alone, or (drawn) until the window shows it.
-static void accept_on_log(benchmark::State &state, bool drawn)
-{
-	show_page(session_logs_page);
-	open_log(size_index((int)state.range(0)));
-	for (auto _ : state) {
-		log_line_input->value(TYPED_LINE);
-		damage_counter->value(3);
-		action_choice->value(0);
-		action_choice->do_callback();
-		if (drawn)
-			draw_window();
-	}
-	draw_window();
-}
-
-// "Accept" on a log, the callback alone.
-static void log_accept(benchmark::State &state)
-{
-	accept_on_log(state, false);
-}
-
-// "Accept" on a log until the window shows it.
-static void log_accept_drawn(benchmark::State &state)
-{
-	accept_on_log(state, true);
-}
-
-// The X input method opened and closed again, as the toolkit opens it at start-up
-// (and, by itself, after every closed menu): in a UTF-8 locale without an input
-// method server, Xlib reads the locale's compose table each time.
+// The X input method opened and closed again, as the toolkit opens it (the
+// program itself, when a text input first has the focus): in a UTF-8 locale
+// without an input method server, Xlib reads the locale's compose table each
+// time. Xlib's own XOpenIM, past the program's, which turns the toolkit away
+// until then.
 static void input_method_open(benchmark::State &state)
 {
+	using OpenInputMethod = XIM (*)(Display *, struct _XrmHashBucketRec *, char *, char *);
+	auto xlib_open = reinterpret_cast<OpenInputMethod>(dlsym(RTLD_NEXT, "XOpenIM"));
 	for (auto _ : state) {
-		XIM input_method = XOpenIM(fl_display, nullptr, nullptr, nullptr);
+		XIM input_method = xlib_open(fl_display, nullptr, nullptr, nullptr);
 		if (input_method)
 			XCloseIM(input_method);
 	}
@@ -267,12 +236,6 @@ static double median_milliseconds(const std::string &report, const std::string &
 	return -1;
 }
 
-// The median of a benchmark with an argument, "name/argument".
-static double median_of(const std::string &report, const char *name, int argument)
-{
-	return median_milliseconds(report, std::string(name) + "/" + std::to_string(argument));
-}
-
 // Prints the rows of the in-process figures.
 static void print_rows(const std::string &report, const SaveTimes &saves)
 {
@@ -281,12 +244,6 @@ static void print_rows(const std::string &report, const SaveTimes &saves)
 		std::string count = with_thousands(LOG_SIZES[k]);
 		snprintf(figure, sizeof figure, "save %s lines (safe save, flushed)", count.c_str());
 		print_ratio_row(figure, saves.gorm[k], saves.plain[k], "write+fsync+rename+dir", "ms", 1.3);
-	}
-	for (int lines : LOG_SIZES) {
-		std::string count = with_thousands(lines);
-		snprintf(figure, sizeof figure, "\"Accept\" on %s lines: typed line, damage", count.c_str());
-		print_limit_row(figure, median_of(report, "log_accept", lines), "ms", 1);
-		print_limit_row("  the same, drawn", median_of(report, "log_accept_drawn", lines), "ms", 16);
 	}
 	print_limit_row("name search per keystroke, Cleric", median_milliseconds(report, "spell_search_keystroke/0"),
 		"ms", 1);
@@ -410,9 +367,6 @@ int main(int argc, char **argv)
 		fprintf(stderr, "gorm_bench: cannot make a working directory\n");
 		return 1;
 	}
-	for (auto [name, function] : {std::make_pair("log_accept", log_accept),
-			std::make_pair("log_accept_drawn", log_accept_drawn)})
-		register_timed(name, function)->Arg(LOG_SIZES[0])->Arg(LOG_SIZES[1])->Arg(LOG_SIZES[2]);
 	register_timed("spell_search_keystroke", spell_search_keystroke)->Arg(0)->Arg(1);
 	register_timed("quick_save", quick_save);
 	register_timed("input_method_open", input_method_open);
@@ -427,5 +381,7 @@ int main(int argc, char **argv)
 	report << in.rdbuf();
 	print_rows(report.str(), saves);
 	print_encounter_rows(report.str());
+	show_page(session_logs_page);
+	time_and_print_log_growth();
 	return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 // Column widths: figure, Gorm, reference, ratio, aim, verdict.
-static const char *const ROW_FORMAT = "%-46s %12s  %-26s %6s  %-8s %s\n";
+static const char *const ROW_FORMAT = "%-54s %12s  %-26s %6s  %-8s %s\n";
 
 // One figure with its unit, with three significant digits or more.
 static const char *format_figure(char *out, int size, double value, const char *unit)
@@ -18,7 +18,7 @@ static const char *format_figure(char *out, int size, double value, const char *
 void print_table_header()
 {
 	printf(ROW_FORMAT, "figure", "Gorm", "reference", "ratio", "aim", "");
-	printf(ROW_FORMAT, "----------------------------------------------", "------------",
+	printf(ROW_FORMAT, "------------------------------------------------------", "------------",
 		"--------------------------", "------", "--------", "----");
 }
 

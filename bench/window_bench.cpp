@@ -1,16 +1,19 @@
 // Gorm's real window, a fresh process for every run, on the X server of DISPLAY,
-// driven as a person drives it (xdotool) and watched through Xlib:
-// - start-up to the first frame drawn, beside a bare FLTK window that draws text;
-// - peak memory once the first frame is drawn, beside the same bare window;
-// - the program's processor time for a pop-up menu opened and closed, beside the
-//   same program with the toolkit left to reopen the X input method (preloaded);
+// driven as a person drives it (xdotool) and watched through Xlib, each row
+// beside a bare FLTK window of the same size (bare_window.cpp) or a plain loop:
+// - start-up to the window mapped and to the first frame drawn, in a UTF-8
+//   locale and with LC_ALL=C;
+// - peak memory once the first frame is drawn;
+// - the program's processor time for a pop-up menu opened and closed, beside
+//   the bare window's choice at the same place;
 // - a log opened as a person's first pick in "Load:", from the click to the log's
 //   lines drawn, at 10,000, 100,000 and 1,000,000 lines, beside a plain getline
 //   loop over the same file.
-// Every program is closed as a window manager closes a window (WM_DELETE_WINDOW).
-// Prints the table's heading and these rows.
+// Every row is the median of RUNS runs or more. Every program is closed as a
+// window manager closes a window (WM_DELETE_WINDOW). Prints the table's heading
+// and these rows.
 //
-//   window_bench GORM BARE_WINDOW TOOLKIT_INPUT_METHOD_LIBRARY
+//   window_bench GORM BARE_WINDOW
 #include "bench/log_file.h"
 #include "bench/table.h"
 
@@ -34,14 +37,13 @@
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int RUNS = 11;
 constexpr int START_RUNS = 15;
 constexpr int WARM_UP_RUNS = 3;
-constexpr int MEMORY_RUNS = 5;
-constexpr int MENU_CYCLES = 15;
-constexpr int OPEN_RUNS[LOG_SIZE_COUNT] = {5, 5, 3};
+constexpr int MENU_CYCLES = 5;
 constexpr auto DEADLINE = std::chrono::seconds(60);
 constexpr auto EXIT_DEADLINE = std::chrono::seconds(10);
-// The window's layout: the "Plyr:" choice, the "Load:" choice and the log browser,
+// The window's layout, the bare window's alike: the "Plyr:" choice; Gorm's "Load:" choice and the log browser,
 // watched left of where the "Load:" menu covers it.
 constexpr int PLAYER_CHOICE_X = 61, PLAYER_CHOICE_Y = 40;
 constexpr int LOG_CHOICE_X = 283, LOG_CHOICE_Y = 182, LOG_CHOICE_ENTRIES = 10;
@@ -56,9 +58,9 @@ static double milliseconds(Clock::duration duration)
 	return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// Starts a program in directory, its output thrown away, with preload (if any)
-// preloaded; the child's pid.
-static pid_t start_program(const std::string &program, const char *directory, const std::string &preload)
+// Starts a program in directory, its output thrown away, in the locale LC_ALL
+// names (or the bench's own for an empty one); the child's pid.
+static pid_t start_program(const std::string &program, const char *directory, const std::string &locale)
 {
 	pid_t pid = fork();
 	if (pid != 0)
@@ -67,8 +69,8 @@ static pid_t start_program(const std::string &program, const char *directory, co
 		_exit(126);
 	if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
 		_exit(126);
-	if (!preload.empty())
-		setenv("LD_PRELOAD", preload.c_str(), 1);
+	if (!locale.empty())
+		setenv("LC_ALL", locale.c_str(), 1);
 	execl(program.c_str(), program.c_str(), (char *)nullptr);
 	_exit(127);
 }
@@ -233,24 +235,33 @@ static void reap(pid_t pid)
 	}
 }
 
+// How long a start took, from the fork: to the window mapped and to the first frame drawn.
+struct StartTimes {
+	double mapped = -1, first_frame = -1;
+};
+
 // One run of a program: started, its window mapped and drawn, then whatever with
-// does, then closed and reaped. The time to the first frame; -1 when it never came.
-static double run_program(const std::string &program, const char *directory, const std::string &preload,
+// does, then closed and reaped. Its start's times; -1 for what never came.
+static StartTimes run_program(const std::string &program, const char *directory, const std::string &locale,
 	const std::function<void(pid_t, Window)> &with)
 {
+	StartTimes times;
 	auto start = Clock::now();
-	pid_t pid = start_program(program, directory, preload);
+	pid_t pid = start_program(program, directory, locale);
 	Window window = wait_for_map(false);
-	bool drawn = window && wait_for_first_frame(window, 320, 219);
-	double first_frame = milliseconds(Clock::now() - start);
-	if (drawn && with)
-		with(pid, window);
+	if (window)
+		times.mapped = milliseconds(Clock::now() - start);
+	if (window && wait_for_first_frame(window, 320, 219)) {
+		times.first_frame = milliseconds(Clock::now() - start);
+		if (with)
+			with(pid, window);
+	}
 	if (window)
 		close_window(window);
 	else
 		kill(pid, SIGKILL);
 	reap(pid);
-	return drawn ? first_frame : -1;
+	return times;
 }
 
 // The x of the middle of a tab of the main window, as the toolkit lays out the
@@ -272,7 +283,7 @@ static int tab_center_x(int index)
 	}
 }
 
-// The processor time the program spends on the "Plyr:" menu opened and closed
+// The processor time a program spends on the "Plyr:" menu opened and closed
 // with Escape, once it is idle again; the median of MENU_CYCLES.
 static double menu_processor_time(pid_t pid, Window window)
 {
@@ -350,15 +361,59 @@ static double plain_read_lines(const std::string &path)
 	return milliseconds(Clock::now() - start);
 }
 
+// The locales of the start-up rows: a person's usual UTF-8 one, whose compose
+// table the X input method reads, and the plain C locale.
+const struct {
+	const char *lc_all, *name;
+} START_LOCALES[] = {
+	{"C.UTF-8", "UTF-8"},
+	{"C",       "LC_ALL=C"},
+};
+constexpr int START_LOCALE_COUNT = 2;
+
+// The medians of the start-up rows, in one locale: [0] Gorm, [1] the bare window.
+struct StartRows {
+	std::vector<double> mapped[2], first_frame[2];
+};
+
+// Starts Gorm and the bare window in turn, warm-up runs first, in one locale.
+static bool time_starts(const std::string programs[2], const char *directory, const char *locale, StartRows &rows)
+{
+	for (int run = 0; run < WARM_UP_RUNS + START_RUNS; run++)
+		for (int p = 0; p < 2; p++) {
+			StartTimes times = run_program(programs[p], directory, locale, nullptr);
+			if (times.first_frame < 0) {
+				fprintf(stderr, "window_bench: %s drew no window\n", programs[p].c_str());
+				return false;
+			}
+			if (run < WARM_UP_RUNS)
+				continue;
+			rows.mapped[p].push_back(times.mapped);
+			rows.first_frame[p].push_back(times.first_frame);
+		}
+	return true;
+}
+
+// Prints the start-up rows of one locale.
+static void print_start_rows(const char *locale_name, const StartRows &rows, bool utf8)
+{
+	char figure[80];
+	snprintf(figure, sizeof figure, "start-up to the window mapped, %s (of %d)", locale_name, START_RUNS);
+	print_ratio_row(figure, median(rows.mapped[0]), median(rows.mapped[1]), "bare window", "ms", 1.0);
+	snprintf(figure, sizeof figure, "start-up to the first frame, %s (of %d)", locale_name, START_RUNS);
+	print_ratio_row(figure, median(rows.first_frame[0]), median(rows.first_frame[1]), "bare window", "ms",
+		utf8 ? 0.80 : 1.0);
+}
+
 int main(int argc, char **argv)
 {
-	if (argc < 4) {
-		fprintf(stderr, "usage: %s GORM BARE_WINDOW TOOLKIT_INPUT_METHOD_LIBRARY\n", argv[0]);
+	if (argc < 3) {
+		fprintf(stderr, "usage: %s GORM BARE_WINDOW\n", argv[0]);
 		return 2;
 	}
-	char gorm[PATH_MAX], bare[PATH_MAX], toolkit_input_method[PATH_MAX];
-	if (!realpath(argv[1], gorm) || !realpath(argv[2], bare) || !realpath(argv[3], toolkit_input_method)) {
-		fprintf(stderr, "window_bench: no such program or library\n");
+	char gorm[PATH_MAX], bare[PATH_MAX];
+	if (!realpath(argv[1], gorm) || !realpath(argv[2], bare)) {
+		fprintf(stderr, "window_bench: no such program\n");
 		return 2;
 	}
 	display = XOpenDisplay(nullptr);
@@ -372,33 +427,25 @@ int main(int argc, char **argv)
 	if (!directory)
 		return 1;
 
-	std::vector<double> start_up[2], memory[2], menu[2];
 	const std::string programs[2] = {gorm, bare};
-	for (int run = 0; run < WARM_UP_RUNS + START_RUNS; run++)
-		for (int p = 0; p < 2; p++) {
-			double ms = run_program(programs[p], directory, "", nullptr);
-			if (ms < 0) {
-				fprintf(stderr, "window_bench: %s drew no window\n", programs[p].c_str());
-				return 1;
-			}
-			if (run >= WARM_UP_RUNS)
-				start_up[p].push_back(ms);
-		}
-	for (int run = 0; run < MEMORY_RUNS; run++)
+	StartRows starts[START_LOCALE_COUNT];
+	for (int l = 0; l < START_LOCALE_COUNT; l++)
+		if (!time_starts(programs, directory, START_LOCALES[l].lc_all, starts[l]))
+			return 1;
+	std::vector<double> memory[2], menu[2];
+	for (int run = 0; run < RUNS; run++)
 		for (int p = 0; p < 2; p++)
-			run_program(programs[p], directory, "", [&](pid_t pid, Window) { memory[p].push_back(peak_memory(pid)); });
-	const std::string preloads[2] = {"", toolkit_input_method};
-	for (int run = 0; run < 2; run++)
-		for (int p = 0; p < 2; p++)
-			run_program(gorm, directory, preloads[p],
-				[&](pid_t pid, Window window) { menu[p].push_back(menu_processor_time(pid, window)); });
+			run_program(programs[p], directory, "", [&](pid_t pid, Window window) {
+				memory[p].push_back(peak_memory(pid));
+				menu[p].push_back(menu_processor_time(pid, window));
+			});
 
 	std::vector<PickTimes> picks[LOG_SIZE_COUNT];
 	std::vector<double> reads[LOG_SIZE_COUNT];
 	std::string log_path = std::string(directory) + "/Player-0.log";
 	for (int size = 0; size < LOG_SIZE_COUNT; size++) {
 		write_log_file(log_path, LOG_SIZES[size]);
-		for (int run = 0; run < OPEN_RUNS[size]; run++) {
+		for (int run = 0; run < RUNS; run++) {
 			run_program(gorm, directory, "", [&](pid_t pid, Window window) { picks[size].push_back(first_pick(pid, window)); });
 			reads[size].push_back(plain_read_lines(log_path));
 		}
@@ -406,13 +453,13 @@ int main(int argc, char **argv)
 	unlink(log_path.c_str());
 
 	print_table_header();
+	for (int l = 0; l < START_LOCALE_COUNT; l++)
+		print_start_rows(START_LOCALES[l].name, starts[l], l == 0);
 	char figure[80];
-	snprintf(figure, sizeof figure, "start-up to the first frame (median of %d)", START_RUNS);
-	print_ratio_row(figure, median(start_up[0]), median(start_up[1]), "bare window, text", "ms", 1.15);
-	snprintf(figure, sizeof figure, "peak memory after the first frame (of %d)", MEMORY_RUNS);
-	print_ratio_row(figure, median(memory[0]), median(memory[1]), "bare window, text", "MiB", 1.10);
-	print_ratio_row("processor time of a menu opened and closed", median(menu[0]), median(menu[1]),
-		"toolkit reopening the IM", "ms", 1.0);
+	snprintf(figure, sizeof figure, "peak memory after the first frame (of %d)", RUNS);
+	print_ratio_row(figure, median(memory[0]), median(memory[1]), "bare window", "MiB", 1.10);
+	snprintf(figure, sizeof figure, "processor time of a menu opened and closed (of %d)", RUNS);
+	print_ratio_row(figure, median(menu[0]), median(menu[1]), "bare window's menu", "ms", 1.0);
 	for (int size = 0; size < LOG_SIZE_COUNT; size++) {
 		std::vector<double> drawn, repaint;
 		for (const PickTimes &pick : picks[size]) {
@@ -420,7 +467,7 @@ int main(int argc, char **argv)
 			repaint.push_back(pick.first_repaint);
 		}
 		std::string lines = with_thousands(LOG_SIZES[size]);
-		snprintf(figure, sizeof figure, "open %s lines: first pick to lines drawn", lines.c_str());
+		snprintf(figure, sizeof figure, "open %s lines: first pick to lines drawn (of %d)", lines.c_str(), RUNS);
 		print_ratio_row(figure, median(drawn), median(reads[size]), "plain getline loop", "ms", 3);
 		snprintf(figure, sizeof figure, "  the pick to the first repaint");
 		print_limit_row(figure, median(repaint), "ms", LOG_SIZES[size] <= 100000 ? 100 : 0);

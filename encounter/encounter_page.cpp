@@ -249,7 +249,8 @@ static void set_active(Fl_Widget *widget, bool active)
 }
 
 // The picked combatant's whole name as the list's tooltip while its line cuts
-// it short (measured in bold, as whose turn it is shows).
+// it short (measured in bold, as whose turn it is shows, in the column as the
+// window's scale factor has it).
 static void show_cut_name()
 {
 	combatant_browser->copy_tooltip(nullptr);
@@ -257,7 +258,7 @@ static void show_cut_name()
 		return;
 	std::string name = name_column(picked_combatant);
 	fl_font(combatant_browser->textfont() | FL_BOLD, combatant_browser->textsize());
-	if (fl_width(name.c_str()) > column_widths[NAME_COLUMN] - scaled(COLUMN_MARGIN))
+	if (fl_width(name.c_str()) > combatant_browser->column_widths()[NAME_COLUMN] - COLUMN_MARGIN)
 		combatant_browser->copy_tooltip(name.c_str());
 }
 
@@ -331,6 +332,10 @@ static void show_list()
 
 void show_encounter()
 {
+	// Added once the page is first shown, not as the window is built: measuring
+	// the line loads the font, which would keep the window from being mapped meanwhile.
+	if (combatant_header->size() == 0 && combatant_header->visible_r())
+		combatant_header->add(column_header);
 	gather_combatants();
 	keep_listed_picks();
 	show_list();
@@ -633,7 +638,6 @@ void build_encounter_page()
 	combatant_header->textsize(scaled(LABEL_SIZE));
 	combatant_header->has_scrollbar(0);
 	combatant_header->column_widths(column_widths);
-	combatant_header->add(column_header);
 	combatant_header->clear_visible_focus();
 	combatant_browser = new Fl_Browser(scaled(3), scaled(66), scaled(315), scaled(126));
 	combatant_browser->callback(combatant_browser_cb);

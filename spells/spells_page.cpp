@@ -12,6 +12,7 @@
 #include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,8 @@ Fl_Counter *max_spell_level_counter;
 // The width their lines are wrapped to: a tooltip
 // stays within the width of the window, the widest screen the program is laid out for.
 constexpr int TIP_WRAP_WIDTH = 280;
+// The width past which the toolkit wraps a tooltip's lines itself.
+constexpr int TOOLKIT_TIP_WRAP_WIDTH = 400;
 // Continued lines of a wrapped details line are indented by this.
 static const char TIP_INDENT[] = "  ";
 
@@ -228,12 +231,13 @@ static const char *next_break(const char *line, const char *from)
 static void append_wrapped_line(char *tip, const char *line)
 {
 	fl_font(Fl_Tooltip::font(), Fl_Tooltip::size());
+	const int wrap_width = std::min(scaled(TIP_WRAP_WIDTH), TOOLKIT_TIP_WRAP_WIDTH);
 	double indent = 0;
 	for (const char *start = line; *start; start++) {
 		const char *cut = start + strlen(start);
-		if (indent + fl_width(start) > TIP_WRAP_WIDTH) {
+		if (indent + fl_width(start) > wrap_width) {
 			const char *fits = nullptr, *space = next_break(line, start);
-			for (; space && indent + fl_width(start, (int)(space - start)) <= TIP_WRAP_WIDTH;
+			for (; space && indent + fl_width(start, (int)(space - start)) <= wrap_width;
 				space = next_break(line, space + 1))
 				fits = space;
 			cut = fits ? fits : space ? space : cut;

@@ -47,6 +47,7 @@ TEST(Layout, EveryBoxIsWhereItsWidgetStands)
 		{"hits_max_input",         hits_max_input_box,       hits_max_input},
 		{"armor_class_input",      armor_class_input_box,    armor_class_input},
 		{"initiative_input",       initiative_input_box,     initiative_input},
+		{"party_file_input",       party_file_input_box,     party_file_input},
 		{"load_party_button",      load_party_button_box,    load_party_button},
 		{"load_monsters_button",   load_monsters_button_box, load_monsters_button},
 		{"load_extras_button",     load_extras_button_box,   load_extras_button},

@@ -63,7 +63,7 @@ bool wait_until(const std::function<bool()> &condition, std::chrono::millisecond
 	return true;
 }
 
-VirtualDisplay start_virtual_display()
+VirtualDisplay start_virtual_display(const std::string &screen)
 {
 	VirtualDisplay display;
 	int fds[2];
@@ -76,7 +76,7 @@ VirtualDisplay start_virtual_display()
 		dup2(null, 1);
 		dup2(null, 2);
 		std::string fd = std::to_string(fds[1]);
-		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
 			"-nolisten", "tcp", "-noreset", (char *)nullptr);
 		_exit(127);
 	}

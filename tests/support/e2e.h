@@ -18,7 +18,8 @@ struct VirtualDisplay {
 	std::string name;
 };
 
-VirtualDisplay start_virtual_display();
+// The screen is 640 by 480 unless screen ("WxHxD") says otherwise.
+VirtualDisplay start_virtual_display(const std::string &screen = "640x480x24");
 void stop_virtual_display(VirtualDisplay &display);
 
 // One run of the program in a working directory.

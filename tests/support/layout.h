@@ -34,6 +34,7 @@ const Box hits_max_input_box        = {230, 80,  30,  20};
 const Box armor_class_input_box     = {36,  102, 25,  20};
 const Box initiative_input_box      = {286, 102, 25,  20};
 // System page
+const Box party_file_input_box      = {66,  39,  75,  20};
 const Box load_party_button_box     = {165, 39,  51,  20};
 const Box load_monsters_button_box  = {165, 62,  51,  20};
 const Box load_extras_button_box    = {165, 86,  51,  20};
@@ -69,12 +70,18 @@ extern const std::vector<std::string> sheet_tab_labels;
 // pages carry labels in labelsize 8, measured as the toolkit lays them out (once,
 // on the first run's display, which the toolkit keeps open: every virtual display
 // has the same fonts).
-int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, int index, int tabs_x = 0);
-// Clicks the tab of the main window's page at index (0 "Actions" .. 4 "Session Logs").
-void click_main_tab(const ProgramRun &run, int index);
+// At a scale factor, the row begins at tabs_x times the factor and its labels are
+// the factor times as large; the toolkit's spaces between and beside them are not.
+int tab_center_x(const ProgramRun &run, const std::vector<std::string> &labels, int index, int tabs_x = 0,
+	double factor = 1);
+// Clicks the tab of the main window's page at index (0 "Actions" .. 4 "Session Logs"),
+// in the window drawn at factor.
+void click_main_tab(const ProgramRun &run, int index, double factor = 1);
 // Clicks the tab of the sheet's inner page at index (0 "Character", 1 "Spells", 2 "Skills").
 void click_sheet_tab(const ProgramRun &run, int index);
 
+// A box of the layout in the window drawn at a scale factor: each number times the factor, rounded.
+Box scaled_box(const Box &box, double factor);
 // Clicks the middle of a widget.
 void click_box(const ProgramRun &run, const Box &box);
 // Opens a choice and picks its item at index, of item_count items.
