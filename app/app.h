@@ -5,22 +5,13 @@
 // The "System" page is the window's own.
 #include "app/system_page.h"
 
-#include <FL/Fl_Tabs.H>
-#include <FL/Fl_Tile.H>
-#include <FL/Fl_Window.H>
+// The window's tabs and pages.
+#include "app/main_tabs.h"
 
-extern Fl_Tabs *main_tabs;
-extern Fl_Tile *actions_page;
-extern Fl_Tile *edit_page;
-extern Fl_Tile *system_page;
-extern Fl_Tile *spells_page;
-extern Fl_Tile *session_logs_page;
+#include <FL/Fl_Window.H>
 
 // Takes no event for itself: a key no widget takes, Escape among them, is left alone.
 int global_event_handler(int event);
-// After a switch of page: the window title stamped with the time, and the
-// encounter page, when it is the one shown, brought up to the roster.
-void switch_page();
 // Installs global_event_handler, the filter that keeps the toolkit's menus from
 // crashing on keys pressed while the pointer is outside them, and the check that
 // keeps the marks of unsaved work up to date.

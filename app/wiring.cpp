@@ -3,7 +3,7 @@
 // widgets; only here do the two meet. The Actions page wires its own.
 #include "app/wiring.h"
 
-#include "app/app.h"
+#include "app/main_tabs.h"
 #include "app/system_page.h"
 #include "app/unsaved_marks.h"
 #include "base/basics.h"

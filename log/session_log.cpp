@@ -334,11 +334,6 @@ static bool bring_up_to_date(Log &log)
 	return true;
 }
 
-void show_last_line()
-{
-	log_browser->middleline(log_browser->size());
-}
-
 // Shows the player's view of the log again as the page last showed it, or its
 // last line when it is new to the player or lines came since. The input shows
 // the player's own typed text; text typed with no log open stays.

@@ -48,8 +48,6 @@ void add_log_line(int player, const char *line);
 // What "New Day" does, for any player: the "New Day" line and every used count 0.
 void log_new_day_for(int player);
 
-// Scrolls the open log to where middleline with its last line puts it.
-void show_last_line();
 // The whole bytes of line n (from 1) of the open log, of which the view may show only the beginning.
 std::string log_line(int n);
 // True while player's log holds lines that are not in its file.

@@ -49,3 +49,8 @@ void build_session_log_page()
 	action_choice = new_row_choice(49, 81, "Action:", FL_WHEN_RELEASE_ALWAYS);
 	action_choice->menu(action_menu);
 }
+
+void show_last_line()
+{
+	log_browser->middleline(log_browser->size());
+}

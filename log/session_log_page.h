@@ -23,5 +23,7 @@ extern Fl_Choice *log_choice;
 constexpr int LOG_ACTION_COUNT = 4;
 extern const Fl_Menu_Item action_menu[LOG_ACTION_COUNT + 1];
 
+// Scrolls the log to where middleline with its last line puts it.
+void show_last_line();
 // Builds the page's widgets inside the current group.
 void build_session_log_page();
