@@ -3,7 +3,7 @@
 #include "app/unsaved_marks.h"
 
 #include "app/system_page.h"
-#include "log/session_log.h"
+#include "log/kept_logs.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
 #include "roster/name_menus.h"

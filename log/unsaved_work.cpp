@@ -2,7 +2,7 @@
 #include "log/unsaved_work.h"
 
 #include "base/safe_save.h"
-#include "log/session_log.h"
+#include "log/kept_logs.h"
 #include "roster/character_record.h"
 #include "roster/roster_files.h"
 
