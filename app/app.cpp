@@ -59,6 +59,7 @@ void install_event_handlers()
 
 Fl_Window *build_main_window()
 {
+	Fl::set_font(FL_HELVETICA, "Verdana");
 	ScaledWindow *window = new ScaledWindow(LAYOUT_WIDTH, LAYOUT_HEIGHT, "Gorm 3rd Ed System");
 	window->labelsize(LABEL_SIZE);
 	build_main_tabs(window);
@@ -73,8 +74,11 @@ Fl_Window *build_main_window()
 
 void open_main_window(int argc, char **argv)
 {
-	Fl::set_font(FL_HELVETICA, "Verdana");
-	Fl_Window *window = build_main_window();
+	show_main_window(build_main_window(), argc, argv);
+}
+
+void show_main_window(Fl_Window *window, int argc, char **argv)
+{
 	report_unfinished_saves(".");
 	apply_scale(command_line_scale ? command_line_scale : start_scale());
 	window->show(argc, argv);

@@ -17,11 +17,15 @@ int global_event_handler(int event);
 // keeps the marks of unsaved work up to date.
 void install_event_handlers();
 
-// Builds the window with its five pages and every widget in them, at factor 1,
-// resizable; the window is stored in main_window only once it is shown.
+// Names the default font and builds the window with its five pages and every
+// widget in them, wired, at factor 1, resizable; the window is stored in
+// main_window only once it is shown.
 Fl_Window *build_main_window();
-// Names the default font, builds the window, reports the temporary files that
-// unfinished saves left in the working directory, draws the window at the factor
-// --scale or start_scale() gives, shows it with the command line, stores it in
-// main_window and installs the event handlers: all of start-up but the event loop.
+// Builds the window and shows it as show_main_window does: all of start-up but
+// the event loop.
 void open_main_window(int argc, char **argv);
+// Reports the temporary files that unfinished saves left in the working
+// directory, draws the built window at the factor --scale or start_scale()
+// gives, shows it with the command line, stores it in main_window and installs
+// the event handlers.
+void show_main_window(Fl_Window *window, int argc, char **argv);
