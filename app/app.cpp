@@ -4,13 +4,14 @@
 #include "app/command_line.h"
 #include "app/input_method.h"
 #include "app/main_tabs.h"
+#include "app/startup_defaults.h"
 #include "app/system_page.h"
 #include "app/unsaved_marks.h"
 #include "app/window_scale.h"
 #include "app/wiring.h"
 #include "base/safe_save.h"
 #include "base/text_style.h"
-#include "app/startup_defaults.h"
+#include "encounter/fight_file.h"
 #include "spells/spells_page.h"
 
 #include <FL/Fl.H>
@@ -64,6 +65,7 @@ Fl_Window *build_main_window()
 	window->labelsize(LABEL_SIZE);
 	build_main_tabs(window);
 	initialise_defaults();
+	load_fight_file();
 	build_caster_level_input();
 	window->end();
 	window->size_range(LAYOUT_WIDTH, LAYOUT_HEIGHT, 0, 0, 0, 0, 1);

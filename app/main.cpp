@@ -1,6 +1,7 @@
 // Gorm: the game master's roster, spell reference and session logs in one window.
 #include "app/app.h"
 #include "app/command_line.h"
+#include "encounter/fight_file.h"
 #include "log/unsaved_work.h"
 
 #include <FL/Fl.H>
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
 	open_main_window(argc, argv);
 	int status = Fl::run();
 	report_unsaved_work();
+	report_unsaved_fight();
 	return status;
 }

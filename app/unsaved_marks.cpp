@@ -3,6 +3,7 @@
 #include "app/unsaved_marks.h"
 
 #include "app/system_page.h"
+#include "encounter/fight_file.h"
 #include "log/kept_logs.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
@@ -23,7 +24,7 @@ static void mark_button(Fl_Widget *button, bool unsaved)
 
 void show_unsaved_marks()
 {
-	mark_button(quick_save_button, roster_unsaved());
+	mark_button(quick_save_button, roster_unsaved() || fight_unsaved());
 	mark_button(log_save_button, log_has_unsaved_lines(log_character));
 	for (int k = 0; k < PLAYER_COUNT; k++)
 		mark_log_choice_entry(k, log_has_unsaved_lines(k));

@@ -10,6 +10,7 @@
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "editor/spell_sort.h"
+#include "encounter/fight_file.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
@@ -43,7 +44,7 @@ void wire_callbacks()
 		{load_party_button,     [] { load_roster_files(PARTY_FILE); }},
 		{load_monsters_button,  [] { load_roster_files(MONSTER_FILE); }},
 		{load_extras_button,    [] { load_roster_files(EXTRAS_FILE); }},
-		{quick_save_button,     [] { save_roster_files(ALL_ROSTER_FILES); }},
+		{quick_save_button,     [] { save_roster_files(ALL_ROSTER_FILES); save_fight_file(); }},
 		{debug_button,          [] { set_debug((signed char)debug_button->value()); }},
 		// "Edit"; the monsters follow the ten players
 		{player_choice,         [] { show_character(player_choice->value()); }},

@@ -354,6 +354,81 @@ static void print_encounter_rows(const std::string &report)
 	print_limit_row("encounter of 20: Next", median_milliseconds(report, "encounter_next"), "ms", 1);
 }
 
+// The page with forty combatants: the ten players, seven monster records and
+// twenty-three copies of three others, a few effects on them; the picked line
+// is the copy "Goblin 5". The roster and the fight are put back when it ends.
+static void run_fight_of_40(benchmark::State &state, void (*step)(int iteration))
+{
+	static CharacterRecord saved[ROSTER_SIZE];
+	memcpy(saved, roster, sizeof roster);
+	for (int r = 0; r < ROSTER_SIZE; r++) {
+		roster[r].hits_max = roster[r].hits_cur = 20 + r;
+		roster[r].initiative = r % 7 - 2;
+	}
+	snprintf(roster[10].name, sizeof roster[10].name, "Goblin");
+	show_page(actions_page);
+	start_new_fight();
+	add_to_fight(10, 10, true);
+	add_to_fight(11, 10, false);
+	add_to_fight(12, 3, true);
+	seed_dice(2002);
+	roll_button->do_callback();
+	for (int i = 0; i < combatant_count; i += 4)
+		add_effect(turn_order[i], i % 8 ? "Bless +1" : "held", EFFECT_ROUNDS, 3 + i, turn_order[0]);
+	for (int line = 1; line <= combatant_count; line++)
+		if (combatant_name(turn_order[line - 1]) == "Goblin 5")
+			combatant_browser->select(line);
+	combatant_browser->do_callback();
+	draw_window();
+	int iteration = 0;
+	for (auto _ : state) {
+		step(iteration++);
+		draw_window();
+	}
+	memcpy(roster, saved, sizeof roster);
+	start_new_fight();
+	show_encounter();
+}
+
+// A result typed for the picked copy and Enter: its group re-sorted and drawn.
+static void fight_resort(benchmark::State &state)
+{
+	run_fight_of_40(state, [](int iteration) {
+		initiative_result_input->value(iteration % 2 ? "30" : "-5");
+		initiative_result_input->do_callback();
+	});
+}
+
+// A damage typed for the picked copy and Enter, then the same healed back.
+static void fight_damage(benchmark::State &state)
+{
+	run_fight_of_40(state, [](int iteration) {
+		encounter_damage_input->value(iteration % 2 ? "-3" : "3");
+		encounter_damage_input->do_callback();
+	});
+}
+
+// "Next" through the order of forty, the effects counting down, round after round.
+static void fight_next(benchmark::State &state)
+{
+	run_fight_of_40(state, [](int) { next_button->do_callback(); });
+}
+
+// Registers and prints the rows of the page with forty combatants.
+static void register_fight_rows()
+{
+	register_timed("fight_resort", fight_resort);
+	register_timed("fight_damage", fight_damage);
+	register_timed("fight_next", fight_next);
+}
+
+static void print_fight_rows(const std::string &report)
+{
+	print_limit_row("fight of 40: a typed result re-sorts", median_milliseconds(report, "fight_resort"), "ms", 1);
+	print_limit_row("fight of 40: a damage to a copy", median_milliseconds(report, "fight_damage"), "ms", 1);
+	print_limit_row("fight of 40: Next", median_milliseconds(report, "fight_next"), "ms", 1);
+}
+
 int main(int argc, char **argv)
 {
 	std::string report_path = std::string(getcwd(nullptr, 0)) + "/bench-report.csv";
@@ -371,6 +446,7 @@ int main(int argc, char **argv)
 	register_timed("quick_save", quick_save);
 	register_timed("input_method_open", input_method_open);
 	register_encounter_rows();
+	register_fight_rows();
 	benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
 	console.SetOutputStream(&std::cerr);
 	console.SetErrorStream(&std::cerr);
@@ -381,6 +457,7 @@ int main(int argc, char **argv)
 	report << in.rdbuf();
 	print_rows(report.str(), saves);
 	print_encounter_rows(report.str());
+	print_fight_rows(report.str());
 	show_page(session_logs_page);
 	time_and_print_log_growth();
 	return 0;

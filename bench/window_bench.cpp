@@ -58,9 +58,23 @@ static double milliseconds(Clock::duration duration)
 	return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The scale factors Gorm is started at and its window's size at each: every row
+// but the scale row runs at the first.
+struct Factor {
+	const char *scale;
+	int w, h;
+};
+constexpr Factor FACTORS[] = {
+	// GORM_SCALE  w    h
+	{"1",          320, 219},
+	{"2",          640, 438},
+};
+
 // Starts a program in directory, its output thrown away, in the locale LC_ALL
-// names (or the bench's own for an empty one); the child's pid.
-static pid_t start_program(const std::string &program, const char *directory, const std::string &locale)
+// names (or the bench's own for an empty one), at the factor GORM_SCALE names
+// (which the bare window ignores); the child's pid.
+static pid_t start_program(const std::string &program, const char *directory, const std::string &locale,
+	const Factor &factor)
 {
 	pid_t pid = fork();
 	if (pid != 0)
@@ -71,6 +85,7 @@ static pid_t start_program(const std::string &program, const char *directory, co
 		_exit(126);
 	if (!locale.empty())
 		setenv("LC_ALL", locale.c_str(), 1);
+	setenv("GORM_SCALE", factor.scale, 1);
 	execl(program.c_str(), program.c_str(), (char *)nullptr);
 	_exit(127);
 }
@@ -243,15 +258,15 @@ struct StartTimes {
 // One run of a program: started, its window mapped and drawn, then whatever with
 // does, then closed and reaped. Its start's times; -1 for what never came.
 static StartTimes run_program(const std::string &program, const char *directory, const std::string &locale,
-	const std::function<void(pid_t, Window)> &with)
+	const std::function<void(pid_t, Window)> &with, const Factor &factor = FACTORS[0])
 {
 	StartTimes times;
 	auto start = Clock::now();
-	pid_t pid = start_program(program, directory, locale);
+	pid_t pid = start_program(program, directory, locale, factor);
 	Window window = wait_for_map(false);
 	if (window)
 		times.mapped = milliseconds(Clock::now() - start);
-	if (window && wait_for_first_frame(window, 320, 219)) {
+	if (window && wait_for_first_frame(window, factor.w, factor.h)) {
 		times.first_frame = milliseconds(Clock::now() - start);
 		if (with)
 			with(pid, window);
@@ -394,6 +409,23 @@ static bool time_starts(const std::string programs[2], const char *directory, co
 	return true;
 }
 
+// Starts Gorm at factor 2 and at factor 1 in turn, warm-up runs first: [f] the
+// times to the first frame at FACTORS[f].
+static bool time_scaled_starts(const char *gorm, const char *directory, std::vector<double> runs[2])
+{
+	for (int run = 0; run < WARM_UP_RUNS + START_RUNS; run++)
+		for (int f = 1; f >= 0; f--) {
+			StartTimes times = run_program(gorm, directory, "", nullptr, FACTORS[f]);
+			if (times.first_frame < 0) {
+				fprintf(stderr, "window_bench: no window drawn at factor %s\n", FACTORS[f].scale);
+				return false;
+			}
+			if (run >= WARM_UP_RUNS)
+				runs[f].push_back(times.first_frame);
+		}
+	return true;
+}
+
 // Prints the start-up rows of one locale.
 static void print_start_rows(const char *locale_name, const StartRows &rows, bool utf8)
 {
@@ -432,6 +464,9 @@ int main(int argc, char **argv)
 	for (int l = 0; l < START_LOCALE_COUNT; l++)
 		if (!time_starts(programs, directory, START_LOCALES[l].lc_all, starts[l]))
 			return 1;
+	std::vector<double> scaled_starts[2];
+	if (!time_scaled_starts(gorm, directory, scaled_starts))
+		return 1;
 	std::vector<double> memory[2], menu[2];
 	for (int run = 0; run < RUNS; run++)
 		for (int p = 0; p < 2; p++)
@@ -456,6 +491,9 @@ int main(int argc, char **argv)
 	for (int l = 0; l < START_LOCALE_COUNT; l++)
 		print_start_rows(START_LOCALES[l].name, starts[l], l == 0);
 	char figure[80];
+	snprintf(figure, sizeof figure, "start-up to the first frame at factor 2 (of %d)", START_RUNS);
+	// Four times the pixels to draw, and the glyphs rasterized at a size of their own.
+	print_ratio_row(figure, median(scaled_starts[1]), median(scaled_starts[0]), "factor 1", "ms", 1.5);
 	snprintf(figure, sizeof figure, "peak memory after the first frame (of %d)", RUNS);
 	print_ratio_row(figure, median(memory[0]), median(memory[1]), "bare window", "MiB", 1.10);
 	snprintf(figure, sizeof figure, "processor time of a menu opened and closed (of %d)", RUNS);

@@ -1,6 +1,7 @@
-// The fight: the combatants gathered from the roster, their initiative order,
-// the rounds and turns, the hit-point states, damage and healing, the party's
-// rest, and the steps of the undo.
+// The fight: the combatants gathered from the roster and the copies, their
+// initiative order, the rounds and turns, the hit-point states, damage and
+// healing, temporary hit points and subdual damage, the effects that count
+// down, the party's rest, and the steps of the undo.
 #include "encounter/encounter.h"
 
 #include "base/basics.h"
@@ -9,23 +10,50 @@
 #include "log/unsaved_work.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <numeric>
 #include <random>
 #include <string>
+#include <strings.h>
 #include <vector>
 
-bool has_initiative_result[ROSTER_SIZE];
-int32_t initiative_results[ROSTER_SIZE];
-int roll_offs[ROSTER_SIZE];
-bool left_out[ROSTER_SIZE];
-bool acted[ROSTER_SIZE];
-int waiting[ROSTER_SIZE];
-bool stable[ROSTER_SIZE];
-int tie_places[ROSTER_SIZE];
+bool has_initiative_result[MAX_COMBATANTS];
+int32_t initiative_results[MAX_COMBATANTS];
+int roll_offs[MAX_COMBATANTS];
+bool left_out[MAX_COMBATANTS];
+bool acted[MAX_COMBATANTS];
+int waiting[MAX_COMBATANTS];
+bool stable[MAX_COMBATANTS];
+int tie_places[MAX_COMBATANTS];
+int32_t temp_hits[MAX_COMBATANTS];
+int32_t subdual_damage[MAX_COMBATANTS];
+bool removed[ROSTER_SIZE];
+int copy_records[MAX_COMBATANTS];
+int copy_numbers[MAX_COMBATANTS];
+int32_t copy_hits[MAX_COMBATANTS];
+bool grouped[MAX_COMBATANTS];
+Effect effects[MAX_EFFECTS];
+int effect_count = 0;
+std::vector<std::string> effects_ended;
+int32_t rest_heals[PLAYER_COUNT];
 
-int turn_order[ROSTER_SIZE];
+const char *const conditions[CONDITION_COUNT] = {
+	"blinded", "confused", "dazed", "deafened", "entangled", "exhausted", "fatigued", "frightened", "grappled",
+	"helpless", "held", "invisible", "nauseated", "panicked", "paralyzed", "prone", "shaken", "staggered", "stunned",
+	"unconscious",
+};
+
+const char *const effect_length_names[EFFECT_LENGTHS] = {
+	// name            length
+	"rounds",          // EFFECT_ROUNDS
+	"none",            // EFFECT_NONE
+	"concentration",   // EFFECT_CONCENTRATION
+	"permanent",       // EFFECT_PERMANENT
+};
+
+int turn_order[MAX_COMBATANTS];
 int combatant_count = 0;
 int encounter_round = 0;
 int turn_record = -1;
@@ -47,6 +75,15 @@ static const struct {
 	{waiting,                sizeof waiting},
 	{stable,                 sizeof stable},
 	{tie_places,             sizeof tie_places},
+	{temp_hits,              sizeof temp_hits},
+	{subdual_damage,         sizeof subdual_damage},
+	{removed,                sizeof removed},
+	{copy_records,           sizeof copy_records},
+	{copy_numbers,           sizeof copy_numbers},
+	{copy_hits,              sizeof copy_hits},
+	{grouped,                sizeof grouped},
+	{effects,                sizeof effects},
+	{&effect_count,          sizeof effect_count},
 	{&encounter_round,       sizeof encounter_round},
 	{&turn_record,           sizeof turn_record},
 };
@@ -63,6 +100,8 @@ static const char *const change_names[] = {
 	"act",           // CHANGE_ACT
 	"stabilise",     // CHANGE_STABILISE
 	"new-fight",     // CHANGE_NEW_FIGHT
+	"list",          // CHANGE_LIST
+	"effect",        // CHANGE_EFFECT
 };
 static_assert(sizeof change_names / sizeof change_names[0] == CHANGE_KINDS, "one name per kind of change");
 
@@ -111,6 +150,21 @@ static int32_t clamp_to_int32(int64_t value)
 	return (int32_t)std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
 }
 
+// No copies, no effects, no temporary hit points or subdual damage.
+static void clear_fight_extras()
+{
+	std::fill(std::begin(temp_hits), std::end(temp_hits), 0);
+	std::fill(std::begin(subdual_damage), std::end(subdual_damage), 0);
+	std::fill(std::begin(copy_records), std::end(copy_records), -1);
+	std::fill(std::begin(copy_numbers), std::end(copy_numbers), 0);
+	std::fill(std::begin(copy_hits), std::end(copy_hits), 0);
+	std::fill(std::begin(grouped), std::end(grouped), false);
+	std::fill(left_out + FIRST_COPY, left_out + MAX_COMBATANTS, false);
+	memset(effects, 0, sizeof effects);
+	effect_count = 0;
+	effects_ended.clear();
+}
+
 void reset_encounter()
 {
 	std::fill(std::begin(has_initiative_result), std::end(has_initiative_result), false);
@@ -121,6 +175,8 @@ void reset_encounter()
 	std::fill(std::begin(waiting), std::end(waiting), NOT_WAITING);
 	std::fill(std::begin(stable), std::end(stable), false);
 	std::fill(std::begin(tie_places), std::end(tie_places), 0);
+	std::fill(std::begin(removed), std::end(removed), false);
+	clear_fight_extras();
 	combatant_count = 0;
 	encounter_round = 0;
 	turn_record = -1;
@@ -138,19 +194,48 @@ int roll_die(int sides)
 	return std::uniform_int_distribution<int>(1, sides)(dice);
 }
 
-bool is_combatant(int record)
+int record_of(int combatant)
+{
+	return combatant < FIRST_COPY ? combatant : copy_records[combatant];
+}
+
+int32_t &hits_of(int combatant)
+{
+	return combatant < FIRST_COPY ? roster[combatant].hits_cur : copy_hits[combatant];
+}
+
+std::string combatant_name(int combatant)
+{
+	int record = record_of(combatant);
+	std::string name = field_text(roster[record].name, sizeof roster[record].name);
+	return combatant < FIRST_COPY ? name : name + " " + std::to_string(copy_numbers[combatant]);
+}
+
+// True for a record with a name and some maximum hit points.
+static bool can_fight(int record)
 {
 	return record >= 0 && record < ROSTER_SIZE && roster[record].name[0] != '\0' && roster[record].hits_max > 0;
 }
 
+bool is_combatant(int record)
+{
+	if (record < 0 || record >= MAX_COMBATANTS)
+		return false;
+	if (record < FIRST_COPY)
+		return can_fight(record) && !removed[record];
+	return copy_records[record] != -1 && can_fight(copy_records[record]);
+}
+
 bool is_down(int record)
 {
-	return roster[record].hits_cur <= 0;
+	return hits_of(record) <= 0;
 }
 
 HitState hit_state(int record)
 {
-	int32_t hits = roster[record].hits_cur;
+	int32_t hits = hits_of(record);
+	if (hits > 0 && subdual_damage[record] >= hits)
+		return subdual_damage[record] == hits ? STAGGERED : UNCONSCIOUS;
 	if (hits > 0)
 		return HEALTHY;
 	if (hits == 0)
@@ -173,8 +258,9 @@ bool acts_before(int a, int b)
 		return initiative_results[a] > initiative_results[b];
 	if (tie_places[a] != tie_places[b])
 		return tie_places[a] > tie_places[b];
-	if (roster[a].initiative != roster[b].initiative)
-		return roster[a].initiative > roster[b].initiative;
+	int32_t initiative_a = roster[record_of(a)].initiative, initiative_b = roster[record_of(b)].initiative;
+	if (initiative_a != initiative_b)
+		return initiative_a > initiative_b;
 	if (roll_offs[a] != roll_offs[b])
 		return roll_offs[a] > roll_offs[b];
 	return a < b;
@@ -221,7 +307,7 @@ static bool fight_under_way()
 {
 	if (encounter_round > 1)
 		return true;
-	for (int r = 0; r < ROSTER_SIZE; r++)
+	for (int r = 0; r < MAX_COMBATANTS; r++)
 		if (acted[r] || waiting[r] != NOT_WAITING)
 			return true;
 	return false;
@@ -230,7 +316,7 @@ static bool fight_under_way()
 void gather_combatants()
 {
 	combatant_count = 0;
-	for (int r = 0; r < ROSTER_SIZE; r++)
+	for (int r = 0; r < MAX_COMBATANTS; r++)
 		if (is_combatant(r))
 			turn_order[combatant_count++] = r;
 	std::sort(turn_order, turn_order + combatant_count, acts_before);
@@ -240,23 +326,57 @@ void gather_combatants()
 		turn_record = first_to_act();
 }
 
+// True when a and b are one combatant, or grouped copies of one record.
+static bool same_group(int a, int b)
+{
+	if (a == b)
+		return true;
+	return a >= FIRST_COPY && b >= FIRST_COPY && grouped[a] && grouped[b] && copy_records[a] != -1 &&
+		copy_records[a] == copy_records[b];
+}
+
+// The first of a combatant's group, whose result and roll-off the group shares.
+static int group_leader(int combatant)
+{
+	for (int c = FIRST_COPY; c < combatant; c++)
+		if (same_group(c, combatant))
+			return c;
+	return combatant;
+}
+
+// Every grouped copy takes its leader's roll-off, so that the group acts together.
+static void share_group_roll_offs()
+{
+	for (int c = FIRST_COPY; c < MAX_COMBATANTS; c++)
+		if (copy_records[c] != -1)
+			roll_offs[c] = roll_offs[group_leader(c)];
+}
+
 void roll_initiative()
 {
 	gather_combatants();
 	bool starting = encounter_round == 0;
 	if (starting) {
-		int permutation[ROSTER_SIZE];
-		std::iota(permutation, permutation + ROSTER_SIZE, 0);
-		std::shuffle(permutation, permutation + ROSTER_SIZE, dice);
-		std::copy(permutation, permutation + ROSTER_SIZE, roll_offs);
+		int permutation[MAX_COMBATANTS];
+		std::iota(permutation, permutation + MAX_COMBATANTS, 0);
+		std::shuffle(permutation, permutation + MAX_COMBATANTS, dice);
+		std::copy(permutation, permutation + MAX_COMBATANTS, roll_offs);
+		share_group_roll_offs();
 	}
-	for (int record = 0; record < ROSTER_SIZE; record++) {
+	for (int record = 0; record < MAX_COMBATANTS; record++) {
 		if (!is_combatant(record) || has_initiative_result[record])
 			continue;
+		int leader = group_leader(record);
+		if (leader != record && has_initiative_result[leader]) {
+			initiative_results[record] = initiative_results[leader];
+			has_initiative_result[record] = true;
+			continue;
+		}
+		int32_t initiative = roster[record_of(record)].initiative;
 		int die = roll_die(INITIATIVE_DIE);
-		initiative_results[record] = clamp_to_int32((int64_t)die + roster[record].initiative);
+		initiative_results[record] = clamp_to_int32((int64_t)die + initiative);
 		has_initiative_result[record] = true;
-		trace("eROL: %d %d %d %d\n", record, die, roster[record].initiative, initiative_results[record]);
+		trace("eROL: %d %d %d %d\n", record, die, initiative, initiative_results[record]);
 	}
 	int turn_before = turn_record;
 	if (starting)
@@ -275,6 +395,9 @@ void start_new_fight()
 	std::fill(std::begin(acted), std::end(acted), false);
 	std::fill(std::begin(waiting), std::end(waiting), NOT_WAITING);
 	std::fill(std::begin(tie_places), std::end(tie_places), 0);
+	clear_fight_extras();
+	for (int r = 0; r < ROSTER_SIZE; r++)
+		removed[r] = can_fight(r) && roster[r].hits_cur <= DEAD_HITS;
 	encounter_round = 0;
 	turn_record = -1;
 	gather_combatants();
@@ -285,9 +408,13 @@ void set_initiative_result(int record, int32_t result)
 	if (!is_combatant(record))
 		return;
 	trace("eINI: %d %d\n", record, result);
-	initiative_results[record] = result;
-	has_initiative_result[record] = true;
-	tie_places[record] = 0;
+	for (int c = 0; c < MAX_COMBATANTS; c++) {
+		if (!same_group(c, record))
+			continue;
+		initiative_results[c] = result;
+		has_initiative_result[c] = true;
+		tie_places[c] = 0;
+	}
 	int turn_before = turn_record;
 	gather_combatants();
 	trace_order();
@@ -317,6 +444,8 @@ static void pass_turn()
 	}
 	turn_record = next;
 	trace_turn();
+	if (next != -1)
+		start_turn(next);
 }
 
 void next_turn()
@@ -380,12 +509,13 @@ void act_now(int record, bool before_turn)
 	gather_combatants();
 	trace_order();
 	trace_turn();
+	start_turn(record);
 }
 
 // Adds a damage line to a player's log and keeps it with the step being made.
 static void log_damage(int player, int64_t amount)
 {
-	const char *line = damage_line((double)amount, roster[player].hits_cur);
+	const char *line = damage_line((double)amount, hits_of(player));
 	if (change_open)
 		changes.back().lines.push_back({player, line});
 	add_log_line(player, line);
@@ -395,17 +525,44 @@ void apply_damage(int record, int64_t amount)
 {
 	if (!is_combatant(record) || amount == 0)
 		return;
-	CharacterRecord &target = roster[record];
-	int32_t after = hits_after_damage(target.hits_cur, amount);
+	int32_t absorbed = (int32_t)std::clamp<int64_t>(amount, 0, temp_hits[record]);
+	if (absorbed > 0) {
+		temp_hits[record] -= absorbed;
+		amount -= absorbed;
+		trace("eTMP: %d %d\n", record, temp_hits[record]);
+	}
 	if (amount < 0)
-		after = std::max(target.hits_cur, std::min(target.hits_max, after));
-	target.hits_cur = after;
+		apply_subdual(record, amount);
+	if (amount == 0)
+		return;
+	int32_t &hits = hits_of(record);
+	int32_t after = hits_after_damage(hits, amount);
+	if (amount < 0)
+		after = std::max(hits, std::min(roster[record_of(record)].hits_max, after));
+	hits = after;
 	if (amount > 0 || after > 0)
 		stable[record] = false;
-	trace("eDAM: %d %lld %d\n", record, (long long)amount, target.hits_cur);
-	show_edited_hits(record);
+	trace("eDAM: %d %lld %d\n", record, (long long)amount, hits);
+	if (record < FIRST_COPY)
+		show_edited_hits(record);
 	if (record < PLAYER_COUNT)
 		log_damage(record, amount);
+}
+
+void apply_subdual(int record, int64_t amount)
+{
+	if (!is_combatant(record) || amount == 0 || (amount < 0 && subdual_damage[record] == 0))
+		return;
+	subdual_damage[record] = (int32_t)std::clamp<int64_t>((int64_t)subdual_damage[record] + amount, 0, INT32_MAX);
+	trace("eSUB: %d %lld %d\n", record, (long long)amount, subdual_damage[record]);
+}
+
+void set_temp_hits(int record, int64_t amount)
+{
+	if (!is_combatant(record))
+		return;
+	temp_hits[record] = (int32_t)std::clamp<int64_t>(amount, 0, INT32_MAX);
+	trace("eTMP: %d %d\n", record, temp_hits[record]);
 }
 
 int roll_stabilisation()
@@ -418,7 +575,7 @@ int roll_stabilisation()
 		stable[record] = true;
 	else
 		apply_damage(record, 1);
-	trace("eSTB: %d %d %d\n", record, roll, roster[record].hits_cur);
+	trace("eSTB: %d %d %d\n", record, roll, hits_of(record));
 	return roll;
 }
 
@@ -433,9 +590,217 @@ void set_left_out(int record, bool out)
 void rest_party()
 {
 	trace("eRST:\n");
+	for (int player = 0; player < PLAYER_COUNT; player++) {
+		rest_heals[player] = 0;
+		CharacterRecord &c = roster[player];
+		if (c.name[0] == '\0')
+			continue;
+		log_new_day_for(player);
+		if (c.hits_cur <= DEAD_HITS || c.hits_cur >= c.hits_max)
+			continue;
+		int32_t before = c.hits_cur;
+		c.hits_cur = (int32_t)std::min<int64_t>(c.hits_max, (int64_t)c.hits_cur + c.level);
+		rest_heals[player] = c.hits_cur - before;
+		if (rest_heals[player] == 0)
+			continue;
+		if (c.hits_cur > 0)
+			stable[player] = false;
+		trace("eHEA: %d %d %d\n", player, rest_heals[player], c.hits_cur);
+		show_edited_hits(player);
+		add_log_line(player, damage_line(-(double)rest_heals[player], c.hits_cur));
+	}
+}
+
+void party_new_session()
+{
+	trace("eSES:\n");
 	for (int player = 0; player < PLAYER_COUNT; player++)
 		if (roster[player].name[0] != '\0')
-			log_new_day_for(player);
+			log_new_session_for(player);
+}
+
+// A free copy slot, -1 when every one is taken.
+static int free_copy_slot()
+{
+	for (int c = FIRST_COPY; c < MAX_COMBATANTS; c++)
+		if (copy_records[c] == -1)
+			return c;
+	return -1;
+}
+
+// The highest number of a copy of record in the fight, 0 when it has none.
+static int last_copy_number(int record)
+{
+	int number = 0;
+	for (int c = FIRST_COPY; c < MAX_COMBATANTS; c++)
+		if (copy_records[c] == record)
+			number = std::max(number, copy_numbers[c]);
+	return number;
+}
+
+// A combatant at its start in the fight: no result, marks or extra hit points.
+static void clear_combatant(int combatant)
+{
+	has_initiative_result[combatant] = false;
+	initiative_results[combatant] = 0;
+	acted[combatant] = false;
+	waiting[combatant] = NOT_WAITING;
+	stable[combatant] = false;
+	tie_places[combatant] = 0;
+	temp_hits[combatant] = 0;
+	subdual_damage[combatant] = 0;
+}
+
+bool add_to_fight(int record, int count, bool as_group)
+{
+	if (!can_fight(record) || count < 1)
+		return false;
+	if (record < FIRST_MONSTER || (count == 1 && removed[record] && last_copy_number(record) == 0)) {
+		if (!removed[record])
+			return false;
+		removed[record] = false;
+		clear_combatant(record);
+		trace("eADD: %d 0 %d\n", record, record);
+		gather_combatants();
+		return true;
+	}
+	int free_slots = 0;
+	for (int c = FIRST_COPY; c < MAX_COMBATANTS; c++)
+		free_slots += copy_records[c] == -1;
+	if (count > free_slots)
+		return false;
+	if (!removed[record] && last_copy_number(record) == 0)
+		remove_from_fight(record);
+	int leader = -1;
+	for (int c = FIRST_COPY; c < MAX_COMBATANTS && leader == -1; c++)
+		if (as_group && grouped[c] && copy_records[c] == record)
+			leader = c;
+	for (int i = 0; i < count; i++) {
+		int slot = free_copy_slot();
+		clear_combatant(slot);
+		left_out[slot] = false;
+		copy_records[slot] = record;
+		copy_numbers[slot] = last_copy_number(record) + 1;
+		copy_hits[slot] = roster[record].hits_max;
+		grouped[slot] = as_group;
+		if (leader == -1 && as_group)
+			leader = slot;
+		if (leader != -1 && leader != slot) {
+			roll_offs[slot] = roll_offs[leader];
+			has_initiative_result[slot] = has_initiative_result[leader];
+			initiative_results[slot] = initiative_results[leader];
+		}
+		trace("eADD: %d %d %d\n", record, copy_numbers[slot], slot);
+	}
+	gather_combatants();
+	return true;
+}
+
+void remove_from_fight(int combatant)
+{
+	if (!is_combatant(combatant))
+		return;
+	trace("eREM: %d\n", combatant);
+	int kept = 0;
+	for (int e = 0; e < effect_count; e++) {
+		if (effects[e].target == combatant)
+			continue;
+		if (effects[e].timer == combatant)
+			effects[e].timer = effects[e].target;
+		effects[kept++] = effects[e];
+	}
+	effect_count = kept;
+	clear_combatant(combatant);
+	if (combatant < FIRST_COPY)
+		removed[combatant] = true;
+	else
+		copy_records[combatant] = -1;
+	if (turn_record == combatant)
+		turn_record = -1;
+	gather_combatants();
+}
+
+void clear_dead()
+{
+	trace("eCLR:\n");
+	for (int c = 0; c < MAX_COMBATANTS; c++)
+		if (is_combatant(c) && hit_state(c) == DEAD)
+			remove_from_fight(c);
+}
+
+// The rules' spelling of a condition named in any case; nullptr for a free text.
+static const char *condition_named(const char *name)
+{
+	for (const char *condition : conditions)
+		if (strcasecmp(condition, name) == 0)
+			return condition;
+	return nullptr;
+}
+
+bool add_effect(int target, const char *name, int length, int rounds, int timer)
+{
+	if (timer == -1)
+		timer = target;
+	if (!is_combatant(target) || !is_combatant(timer) || name[0] == '\0' || effect_count == MAX_EFFECTS ||
+			length < 0 || length >= EFFECT_LENGTHS || (length == EFFECT_ROUNDS && rounds < 1))
+		return false;
+	Effect &effect = effects[effect_count++];
+	memset(&effect, 0, sizeof effect);
+	const char *condition = condition_named(name);
+	store_field_text(effect.name, sizeof effect.name, condition ? condition : name);
+	effect.target = target;
+	effect.timer = timer;
+	effect.length = length;
+	effect.rounds_left = length == EFFECT_ROUNDS ? rounds : 0;
+	effect.placed_round = std::max(encounter_round, 1);
+	effect.counted_round = effect.placed_round;
+	trace("eEFF: %d %d %s %d %s\n", target, timer, effect_length_names[length], effect.rounds_left, effect.name);
+	return true;
+}
+
+void end_effects(int target)
+{
+	int kept = 0;
+	for (int e = 0; e < effect_count; e++)
+		if (effects[e].target == target)
+			trace("eEND: %d %s\n", target, effects[e].name);
+		else
+			effects[kept++] = effects[e];
+	effect_count = kept;
+}
+
+void start_turn(int combatant)
+{
+	effects_ended.clear();
+	int kept = 0;
+	for (int e = 0; e < effect_count; e++) {
+		Effect &effect = effects[e];
+		if (effect.timer == combatant && effect.length == EFFECT_ROUNDS && encounter_round > effect.counted_round) {
+			effect.counted_round = encounter_round;
+			effect.rounds_left--;
+		}
+		if (effect.length == EFFECT_ROUNDS && effect.rounds_left <= 0) {
+			trace("eEXP: %d %d %d %s\n", encounter_round, combatant, effect.target, effect.name);
+			effects_ended.push_back(std::string(effect.name) + " ends on " + combatant_name(effect.target));
+			continue;
+		}
+		effects[kept++] = effect;
+	}
+	effect_count = kept;
+}
+
+std::string effects_text(int combatant)
+{
+	std::string text;
+	for (int e = 0; e < effect_count; e++) {
+		const Effect &effect = effects[e];
+		if (effect.target != combatant)
+			continue;
+		text += (text.empty() ? "" : ", ") + field_text(effect.name, sizeof effect.name);
+		if (effect.length == EFFECT_ROUNDS)
+			text += " " + std::to_string(effect.rounds_left);
+	}
+	return text;
 }
 
 void begin_change(ChangeKind kind)

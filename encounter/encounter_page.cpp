@@ -6,6 +6,8 @@
 #include "base/ui_scale.h"
 #include "encounter/dice.h"
 #include "encounter/encounter.h"
+#include "encounter/fight_file.h"
+#include "encounter/fight_row.h"
 #include "log/unsaved_work.h"
 
 #include <FL/Fl.H>
@@ -26,14 +28,18 @@ Fl_Menu_Button *encounter_more_button;
 Fl_Box *encounter_status_box;
 
 int picked_combatant = -1;
-bool combatant_picks[ROSTER_SIZE];
+bool combatant_picks[MAX_COMBATANTS];
 // Where a Shift pick begins: the last combatant picked alone or with Control.
 static int pick_anchor = -1;
 // What was rolled last, as the page shows it.
 static std::string last_roll;
+// What the last step did beyond the fight's lines (a rest, effects that ended),
+// shown after the round.
+static std::string page_news;
 
 const Fl_Color PICK_COLOR = fl_color_cube(3, 6, 4);
 const Fl_Color REFUSED_COLOR = fl_color_cube(4, 5, 3);
+const Fl_Color MONSTER_COLOR = FL_DARK_BLUE;
 
 // The list's columns: marks, initiative, name, hit points, armour class, state.
 static const int column_widths_at_1[] = {20, 26, 122, 54, 24, 0};
@@ -64,8 +70,10 @@ static const struct {
 	{"dying",      FL_RED},          // DYING
 	{"stable",     FL_DARK_GREEN},   // STABLE
 	{"dead",       0},               // DEAD
+	{"staggered",  FL_DARK_MAGENTA}, // STAGGERED
+	{"unconscious", FL_DARK_RED},    // UNCONSCIOUS
 };
-static_assert(sizeof hit_states / sizeof hit_states[0] == DEAD + 1, "one entry per hit-point state");
+static_assert(sizeof hit_states / sizeof hit_states[0] == UNCONSCIOUS + 1, "one entry per hit-point state");
 
 // The entries of "More": label, key, operation, in the order of EncounterAction.
 static void delay_turn();
@@ -74,6 +82,9 @@ static void act_now_after();
 static void act_now_before();
 static void undo_encounter_change();
 static void start_encounter_fight();
+static void remove_picked();
+static void clear_dead_combatants();
+static void end_picked_effects();
 static const struct {
 	const char *label;
 	int shortcut;
@@ -86,6 +97,11 @@ static const struct {
 	{"Act Before",    FL_ALT + 'b',    act_now_before},
 	{"Undo",          FL_CTRL + 'z',   undo_encounter_change},
 	{"New Fight",     FL_ALT + 'w',    start_encounter_fight},
+	{"Remove",        FL_ALT + 'm',    remove_picked},
+	{"Clear Dead",    FL_ALT + 'k',    clear_dead_combatants},
+	{"End Effects",   FL_ALT + 'y',    end_picked_effects},
+	{"New Session",   FL_ALT + 's',    new_party_session},
+	{"Fight Row",     FL_ALT + 'f',    toggle_fight_row},
 };
 static_assert(sizeof encounter_actions / sizeof encounter_actions[0] == ENCOUNTER_ACTION_COUNT,
 	"one operation per entry of More");
@@ -130,10 +146,10 @@ static void encounter_more_button_cb(Fl_Widget *, void *)
 	run_encounter_action(encounter_more_button->value());
 }
 
-// A record's name, whole.
+// A combatant's name, whole.
 static std::string name_of(int record)
 {
-	return field_text(roster[record].name, sizeof roster[record].name);
+	return combatant_name(record);
 }
 
 // The name of a record as one column of a list line: its whole field, a tab
@@ -147,8 +163,7 @@ static std::string name_column(int record)
 	return name;
 }
 
-// A text for a label: every "@" doubled so that it shows as it is.
-static std::string label_text(const std::string &text)
+std::string label_text(const std::string &text)
 {
 	std::string label;
 	for (char c : text)
@@ -157,18 +172,24 @@ static std::string label_text(const std::string &text)
 }
 
 // The style every column of a record's line starts with: bold on yellow for whose
-// turn it is, the pick's background for a picked one, dimmed when left out or
-// dead, else the colour of its hit-point state.
+// turn it is, the pick's background for a picked one, italic for a monster,
+// dimmed when left out or dead, else the colour of its hit-point state, or a
+// healthy monster's.
 static std::string line_style(int record)
 {
 	std::string style = record == turn_record ? "@b@B" + std::to_string(FL_YELLOW) : "";
 	if (combatant_picks[record])
 		style += "@B" + std::to_string(PICK_COLOR);
+	bool monster = record_of(record) >= FIRST_MONSTER;
+	if (monster)
+		style += "@i";
 	HitState state = hit_state(record);
 	if (left_out[record] || state == DEAD)
 		style += "@N";
 	else if (hit_states[state].color)
 		style += "@C" + std::to_string(hit_states[state].color);
+	else if (monster)
+		style += "@C" + std::to_string(MONSTER_COLOR);
 	return style;
 }
 
@@ -186,17 +207,25 @@ static std::string mark_of(int record)
 // alignment, then "@." so that its text shows as it is.
 static std::string combatant_line(int record)
 {
-	const CharacterRecord &c = roster[record];
+	const CharacterRecord &c = roster[record_of(record)];
 	std::string style = line_style(record);
 	std::string state = hit_states[hit_state(record)].word;
 	if (left_out[record])
 		state += state.empty() ? "out" : " out";
+	if (subdual_damage[record] > 0)
+		state += (state.empty() ? "" : " ") + std::string("subdual ") + std::to_string(subdual_damage[record]);
+	std::string lasting = effects_text(record);
+	if (!lasting.empty())
+		state += (state.empty() ? "" : " ") + lasting;
+	std::string hits = std::to_string(hits_of(record));
+	if (temp_hits[record] > 0)
+		hits += "+" + std::to_string(temp_hits[record]);
 	std::string result = has_initiative_result[record] ? std::to_string(initiative_results[record]) : "-";
 	const std::string columns[] = {
 		style + "@." + mark_of(record),
 		style + "@r@." + result,
 		style + "@." + name_column(record),
-		style + "@r@." + std::to_string(c.hits_cur) + "/" + std::to_string(c.hits_max),
+		style + "@r@." + hits + "/" + std::to_string(c.hits_max),
 		style + "@r@." + std::to_string(c.armor_class),
 		style + "@." + state,
 	};
@@ -215,7 +244,10 @@ static void show_round()
 		if (turn_record != -1)
 			text += ", turn: " + name_of(turn_record);
 	}
+	if (!page_news.empty())
+		text += "; " + page_news;
 	round_box->copy_label(label_text(text).c_str());
+	round_box->copy_tooltip(text.c_str());
 }
 
 // How many combatants are picked.
@@ -301,7 +333,7 @@ static int line_of(int record)
 // another picked one when it went.
 static void keep_listed_picks()
 {
-	for (int r = 0; r < ROSTER_SIZE; r++)
+	for (int r = 0; r < MAX_COMBATANTS; r++)
 		combatant_picks[r] = combatant_picks[r] && line_of(r) != 0;
 	if (picked_combatant != -1 && combatant_picks[picked_combatant])
 		return;
@@ -336,6 +368,7 @@ void show_encounter()
 	// the line loads the font, which would keep the window from being mapped meanwhile.
 	if (combatant_header->size() == 0 && combatant_header->visible_r())
 		combatant_header->add(column_header);
+	refresh_add_menu();
 	gather_combatants();
 	keep_listed_picks();
 	show_list();
@@ -354,15 +387,16 @@ static void clear_picks()
 void reset_encounter_page()
 {
 	reset_encounter();
+	forget_saved_fight();
 	clear_picks();
 	last_roll.clear();
+	page_news.clear();
 	encounter_damage_input->value("");
 	accept_text(encounter_damage_input);
 	show_encounter();
 }
 
-// Shows the fight after a button or key of the page and gives the keys to the list.
-static void show_after_step()
+void show_after_step()
 {
 	show_encounter();
 	combatant_browser->take_focus();
@@ -386,12 +420,13 @@ void next_encounter_turn()
 	begin_change(CHANGE_NEXT);
 	next_turn();
 	end_change();
+	page_news = join_texts(effects_ended);
 	begin_change(CHANGE_STABILISE);
 	int roll = roll_stabilisation();
 	end_change();
 	if (roll != 0)
 		last_roll = name_of(turn_record) + " d%" + std::to_string(roll) + ": " +
-			(stable[turn_record] ? "stable" : std::to_string(roster[turn_record].hits_cur));
+			(stable[turn_record] ? "stable" : std::to_string(hits_of(turn_record)));
 	show_unsaved_marks();
 	clear_picks();
 	show_after_step();
@@ -400,6 +435,23 @@ void next_encounter_turn()
 void rest_encounter_party()
 {
 	rest_party();
+	std::vector<std::string> heals;
+	for (int player = 0; player < PLAYER_COUNT; player++)
+		if (rest_heals[player] > 0)
+			heals.push_back(name_of(player) + " +" + std::to_string(rest_heals[player]));
+	page_news = "Rest: " + (heals.empty() ? std::string("nobody healed") : join_texts(heals));
+	show_unsaved_marks();
+	show_after_step();
+}
+
+void new_party_session()
+{
+	party_new_session();
+	int logs = 0;
+	for (int player = 0; player < PLAYER_COUNT; player++)
+		logs += roster[player].name[0] != '\0';
+	page_news = "New Session: " + std::to_string(logs) + " logs";
+	show_unsaved_marks();
 	show_after_step();
 }
 
@@ -409,6 +461,39 @@ static int record_of_line(int line)
 	return line > 0 && line <= combatant_count ? turn_order[line - 1] : -1;
 }
 
+// While the list handles an event of its own, the picks its callback makes are
+// shown once it is done: the list's lines are made anew, and the list must not
+// go on with lines it held before (after a key, it shows the line it picked).
+static bool list_event_running = false;
+static bool picks_to_show = false;
+
+// Shows the picks: at once, or when the list's event is done.
+static void show_picks()
+{
+	if (list_event_running)
+		picks_to_show = true;
+	else
+		show_encounter();
+}
+
+// The list of combatants, which shows the picks its events make once each event is done.
+struct CombatantBrowser : Fl_Browser {
+	CombatantBrowser(int x, int y, int w, int h) : Fl_Browser(x, y, w, h)
+	{
+	}
+	int handle(int event) override
+	{
+		list_event_running = true;
+		int used = Fl_Browser::handle(event);
+		list_event_running = false;
+		if (picks_to_show) {
+			picks_to_show = false;
+			show_encounter();
+		}
+		return used;
+	}
+};
+
 void pick_only(int line)
 {
 	clear_picks();
@@ -417,7 +502,7 @@ void pick_only(int line)
 		combatant_picks[record] = true;
 		picked_combatant = pick_anchor = record;
 	}
-	show_encounter();
+	show_picks();
 }
 
 void toggle_pick(int line)
@@ -428,7 +513,7 @@ void toggle_pick(int line)
 	combatant_picks[record] = !combatant_picks[record];
 	picked_combatant = combatant_picks[record] ? record : -1;
 	pick_anchor = record;
-	show_encounter();
+	show_picks();
 }
 
 void extend_pick(int line)
@@ -445,7 +530,7 @@ void extend_pick(int line)
 	for (int l = std::min(from, line); l <= std::max(from, line); l++)
 		combatant_picks[record_of_line(l)] = true;
 	picked_combatant = record;
-	show_encounter();
+	show_picks();
 }
 
 void pick_combatant(int line)
@@ -462,6 +547,14 @@ void pick_combatant(int line)
 		pick_only(line);
 }
 
+std::string join_texts(const std::vector<std::string> &texts)
+{
+	std::string joined;
+	for (const std::string &text : texts)
+		joined += (joined.empty() ? "" : ", ") + text;
+	return joined;
+}
+
 // Shows that an input refused its text: the text stays, on the refused background.
 static void refuse_text(Fl_Input *input, const char *label)
 {
@@ -472,16 +565,16 @@ static void refuse_text(Fl_Input *input, const char *label)
 
 // Reads and rolls the typed text of an input: false, with the text refused, for
 // anything but a number or dice; otherwise the total, and a roll of dice shown.
-static bool typed_amount(Fl_Input *input, const char *label, int64_t &total)
+static bool typed_amount(Fl_Input *input, const char *text, const char *label, int64_t &total)
 {
 	DiceExpression dice;
-	if (!parse_dice(input->value(), dice)) {
+	if (!parse_dice(text, dice)) {
 		refuse_text(input, label);
 		return false;
 	}
 	accept_text(input);
 	std::string shown;
-	total = roll_dice(dice, input->value(), shown);
+	total = roll_dice(dice, text, shown);
 	if (dice.count > 0) {
 		last_roll = shown;
 		trace("eDIC: %s\n", shown.c_str());
@@ -489,11 +582,28 @@ static bool typed_amount(Fl_Input *input, const char *label, int64_t &total)
 	return true;
 }
 
+// What "Dam:" does with its number or dice: damage, or with a "t" before them
+// temporary hit points, or with an "s" after them subdual damage. The letter is
+// taken off the typed text.
+enum DamageKind { LETHAL, TEMP_HITS, SUBDUAL };
+static DamageKind damage_kind(std::string &typed)
+{
+	if (typed.size() > 1 && (typed[0] == 't' || typed[0] == 'T')) {
+		typed.erase(0, 1);
+		return TEMP_HITS;
+	}
+	if (typed.size() > 1 && (typed.back() == 's' || typed.back() == 'S')) {
+		typed.pop_back();
+		return SUBDUAL;
+	}
+	return LETHAL;
+}
+
 void enter_initiative_result()
 {
 	int64_t total;
 	if (picked_combatant == -1 || initiative_result_input->size() == 0 ||
-			!typed_amount(initiative_result_input, "Init:", total))
+			!typed_amount(initiative_result_input, initiative_result_input->value(), "Init:", total))
 		return;
 	begin_change(CHANGE_RESULT);
 	set_initiative_result(picked_combatant, (int32_t)std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
@@ -504,13 +614,23 @@ void enter_initiative_result()
 void enter_damage()
 {
 	int64_t total;
+	std::string typed = encounter_damage_input->value();
+	DamageKind kind = damage_kind(typed);
 	if (pick_count() == 0 || encounter_damage_input->size() == 0 ||
-			!typed_amount(encounter_damage_input, "Dam:", total))
+			!typed_amount(encounter_damage_input, typed.c_str(), "Dam:", total))
 		return;
 	begin_change(CHANGE_DAMAGE);
-	for (int i = 0; i < combatant_count; i++)
-		if (combatant_picks[turn_order[i]])
-			apply_damage(turn_order[i], total);
+	for (int i = 0; i < combatant_count; i++) {
+		int target = turn_order[i];
+		if (!combatant_picks[target])
+			continue;
+		if (kind == TEMP_HITS)
+			set_temp_hits(target, total);
+		else if (kind == SUBDUAL)
+			apply_subdual(target, total);
+		else
+			apply_damage(target, total);
+	}
 	end_change();
 	encounter_damage_input->value("");
 	show_unsaved_marks();
@@ -571,6 +691,7 @@ static void act_now_before()
 static void undo_encounter_change()
 {
 	undo_change();
+	page_news.clear();
 	show_unsaved_marks();
 	show_after_step();
 }
@@ -582,6 +703,38 @@ static void start_encounter_fight()
 	end_change();
 	clear_picks();
 	last_roll.clear();
+	page_news.clear();
+	show_after_step();
+}
+
+// Every picked combatant taken off the fight's list.
+static void remove_picked()
+{
+	begin_change(CHANGE_LIST);
+	for (int c = 0; c < MAX_COMBATANTS; c++)
+		if (combatant_picks[c])
+			remove_from_fight(c);
+	end_change();
+	clear_picks();
+	show_after_step();
+}
+
+static void clear_dead_combatants()
+{
+	begin_change(CHANGE_LIST);
+	clear_dead();
+	end_change();
+	show_after_step();
+}
+
+// Every effect on the picked combatants ended.
+static void end_picked_effects()
+{
+	begin_change(CHANGE_EFFECT);
+	for (int c = 0; c < MAX_COMBATANTS; c++)
+		if (combatant_picks[c])
+			end_effects(c);
+	end_change();
 	show_after_step();
 }
 
@@ -639,7 +792,7 @@ void build_encounter_page()
 	combatant_header->has_scrollbar(0);
 	combatant_header->column_widths(column_widths);
 	combatant_header->clear_visible_focus();
-	combatant_browser = new Fl_Browser(scaled(3), scaled(66), scaled(315), scaled(126));
+	combatant_browser = new CombatantBrowser(scaled(3), scaled(66), scaled(315), scaled(126));
 	combatant_browser->callback(combatant_browser_cb);
 	combatant_browser->type(FL_HOLD_BROWSER);
 	combatant_browser->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
@@ -647,6 +800,10 @@ void build_encounter_page()
 	combatant_browser->textsize(scaled(TEXT_SIZE));
 	combatant_browser->selection_color(PICK_COLOR);
 	combatant_browser->has_scrollbar(Fl_Browser_::VERTICAL);
+	// Until its first draw the browser takes its scrollbar for shown and its
+	// view for narrower than it is: a turn made visible before that would scroll
+	// a list that fits (the fight read at start-up). The draw shows it when needed.
+	combatant_browser->scrollbar.clear_visible();
 	combatant_browser->column_widths(column_widths);
 	initiative_result_input = new_amount_input(26, "Init:");
 	initiative_result_input->callback(initiative_result_input_cb);
@@ -665,4 +822,5 @@ void build_encounter_page()
 	encounter_status_box = new Fl_Box(scaled(240), scaled(196), scaled(78), scaled(20));
 	encounter_status_box->labelsize(scaled(LABEL_SIZE));
 	encounter_status_box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+	build_fight_row();
 }

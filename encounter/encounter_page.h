@@ -5,6 +5,7 @@
 // delay, ready, act now, undo and a new fight.
 #pragma once
 
+#include "encounter/encounter.h"
 #include "roster/character_record.h"
 
 #include <FL/Fl_Box.H>
@@ -12,6 +13,8 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Button.H>
+#include <string>
+#include <vector>
 
 extern Fl_Button *roll_button;
 extern Fl_Button *next_button;
@@ -29,15 +32,18 @@ extern Fl_Box *encounter_status_box;
 // "Init:" and "Leave Out" act on it. combatant_picks holds every picked
 // combatant (control- and shift-click or -key pick more): "Dam:" acts on each.
 extern int picked_combatant;
-extern bool combatant_picks[ROSTER_SIZE];
+extern bool combatant_picks[MAX_COMBATANTS];
 
 // The entries of "More", in the order of its menu.
 enum EncounterAction { DELAY_ACTION, READY_ACTION, ACT_NOW_ACTION, ACT_BEFORE_ACTION, UNDO_ACTION, NEW_FIGHT_ACTION,
-	ENCOUNTER_ACTION_COUNT };
+	REMOVE_ACTION, CLEAR_DEAD_ACTION, END_EFFECTS_ACTION, NEW_SESSION_ACTION, FIGHT_ROW_ACTION, ENCOUNTER_ACTION_COUNT };
 
 // The background of a picked line; an input's background while it holds a text it refused.
 extern const Fl_Color PICK_COLOR;
 extern const Fl_Color REFUSED_COLOR;
+// The colour of a healthy monster's line (italic, as every monster's), that
+// players and monsters show apart.
+extern const Fl_Color MONSTER_COLOR;
 
 // Builds the page's widgets inside the current group.
 void build_encounter_page();
@@ -69,3 +75,11 @@ void enter_damage();
 void toggle_left_out();
 // The entry of "More" at position.
 void run_encounter_action(int position);
+// "New Session" for the whole party, shown.
+void new_party_session();
+// Shows the fight after a button or key of the page and gives the keys to the list.
+void show_after_step();
+// A text for a label: every "@" doubled so that it shows as it is.
+std::string label_text(const std::string &text);
+// Texts joined by ", ".
+std::string join_texts(const std::vector<std::string> &texts);

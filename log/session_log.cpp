@@ -255,12 +255,18 @@ void log_new_day()
 	log_new_day_for(log_character);
 }
 
-void log_new_session()
+// Composes the "New Session" line of now in text_buffer, and traces it.
+static void compose_new_session_line()
 {
 	const char *date = current_date_text();
 	const char *time = current_time_text();
 	snprintf(text_buffer, sizeof text_buffer, "New Session @ %s %s", date, time);
 	trace("DANS:%s\n", text_buffer);
+}
+
+void log_new_session()
+{
+	compose_new_session_line();
 	append_to_log(log_character, text_buffer, strlen(text_buffer));
 	show_last_line();
 }
@@ -337,4 +343,14 @@ bool take_back_log_line(int player, const char *line)
 		log.unsaved = added.was_unsaved;
 	}
 	return true;
+}
+
+void log_new_session_for(int player)
+{
+	if (!is_player(player))
+		return;
+	compose_new_session_line();
+	Log *log = append_to_log(player, text_buffer, strlen(text_buffer));
+	if (log && log == shown_log)
+		show_last_line();
 }

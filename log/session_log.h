@@ -52,3 +52,5 @@ void reset_session_logs();
 
 // Takes back the last line added by add_log_line for player that is still unsaved and equal to line; false when there is none (the line is saved already, or was never added), and nothing changes.
 bool take_back_log_line(int player, const char *line);
+// What "New Session" does, for any player: the "New Session" line with the date and time of now.
+void log_new_session_for(int player);

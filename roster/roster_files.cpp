@@ -69,10 +69,8 @@ std::string roster_file_name(int kind)
 	return field_text(roster_file(kind).name_field, FILE_NAME_SIZE);
 }
 
-// True when a name names a plain file of the working directory: not empty, no
-// directory part, not "." or "..". The extras file can hold any name; only these
-// are loaded and saved.
-static bool names_plain_file(const std::string &name)
+// The extras file can hold any name; only plain file names are loaded and saved.
+bool names_plain_file(const std::string &name)
 {
 	return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }

@@ -26,6 +26,10 @@ bool roster_unsaved();
 // The name of the file a roster file kind (1-3) is loaded from and saved to.
 std::string roster_file_name(int kind);
 
+// True when a name names a plain file of the working directory: not empty, no
+// directory part, not "." or "..". Only such names are loaded and saved.
+bool names_plain_file(const std::string &name);
+
 // Moves one byte image from a file into memory; a missing file leaves memory as
 // it was, and so, with one line on standard error, does one that cannot be read
 // whole. True when the file was read.

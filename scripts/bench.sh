@@ -26,7 +26,6 @@ fi
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGORM_BENCH=ON -DGORM_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target gorm gorm_bench bare_window window_bench >/dev/null
-cmake --build "$build" -j"$(nproc)" --target scale_bench >/dev/null
 
 # The input method's cost shows in a UTF-8 locale, a person's usual one.
 if ! locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then
@@ -37,7 +36,6 @@ echo "Gorm benchmark, $(date '+%Y-%m-%d %H:%M'), $(nproc) cores, $(uname -srm), 
 echo
 cd "$build/bench"
 ./window_bench "$build/gorm" "$build/bench/bare_window"
-./scale_bench "$build/gorm"
 ./gorm_bench "$@" 2>"$build/bench/gorm_bench.log"
 echo
 echo "load average afterwards $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -415,7 +415,9 @@ TEST_F(EncounterFight, TwoFightsOfFivePlayersAndSixMonstersReachTheRosterFilesAn
 	size_t rolls_before = traced("eROL:").size(), turns_before = traced("eTRN:").size();
 	key(run, "alt+r");
 	note_turn(wait_for_traced("eTRN:", turns_before + 1));
-	EXPECT_EQ(traced("eROL:").size() - rolls_before, everyone.size()) << "every result was cleared";
+	size_t living = std::count_if(everyone.begin(), everyone.end(), [&](int record) { return hits(record) > -10; });
+	EXPECT_EQ(living, everyone.size() - 1) << "Goblin A died in the first fight";
+	EXPECT_EQ(traced("eROL:").size() - rolls_before, living) << "every result was cleared, the dead off the list";
 	turns.clear();
 	turns[1].push_back(turn);
 	type_result(PIP, 40);

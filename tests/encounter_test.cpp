@@ -242,9 +242,9 @@ TEST_F(Encounter, RollGivesD20PlusInitiativeToThoseWithoutAResultAndATypedResult
 	EXPECT_EQ(turn_order[0], 3);
 	EXPECT_EQ(turn_record, 3) << "until the first has acted, the first in order has the turn";
 	std::vector<int> first = order();
-	int32_t results[ROSTER_SIZE];
+	int32_t results[MAX_COMBATANTS];
 	memcpy(results, initiative_results, sizeof results);
-	int roll_offs_before[ROSTER_SIZE];
+	int roll_offs_before[MAX_COMBATANTS];
 	memcpy(roll_offs_before, roll_offs, sizeof roll_offs);
 	roll_initiative();
 	EXPECT_EQ(0, memcmp(results, initiative_results, sizeof results)) << "\"Roll\" again discards nothing";
@@ -1003,17 +1003,30 @@ TEST_F(Encounter, APlayersDamageWaitsWithTheUnsavedLinesOfALogNotOpenAndTheMarks
 	EXPECT_NE(quick_save_button->labelcolor(), UNSAVED_LABEL_COLOR) << "\"Qk Save\" clears the mark";
 }
 
-TEST_F(Encounter, RestGivesEveryNamedPlayerANewDayAndTouchesNothingElse)
+TEST_F(Encounter, RestGivesEveryNamedPlayerANewDayAndItsLevelInHitPointsAndTouchesNothingElse)
 {
 	for (int r = 0; r < ROSTER_SIZE; r++)
 		roster[r] = crafted_record(r);
 	memset(roster[7].name, 0, sizeof roster[7].name);
+	roster[4].hits_max = 30;
+	roster[4].hits_cur = 10;
+	roster[4].level = 3;
+	roster[5].hits_cur = roster[5].hits_max - 1;
+	roster[5].level = 4;
+	roster[6].hits_cur = DEAD_HITS;
 	CharacterRecord expected[ROSTER_SIZE];
 	memcpy(expected, roster, sizeof roster);
 	for (int p = 0; p < PLAYER_COUNT; p++)
 		for (SpellRow &row : expected[p].spells)
 			if (p != 7)
 				row.used = 0;
+	for (int p = 0; p < PLAYER_COUNT; p++)
+		if (p != 7 && expected[p].hits_cur > DEAD_HITS && expected[p].hits_cur < expected[p].hits_max)
+			expected[p].hits_cur = (int32_t)std::min<int64_t>(expected[p].hits_max,
+				(int64_t)expected[p].hits_cur + expected[p].level);
+	EXPECT_EQ(expected[4].hits_cur, 13) << "3 levels heal 3";
+	EXPECT_EQ(expected[5].hits_cur, expected[5].hits_max) << "up to the maximum";
+	EXPECT_EQ(expected[6].hits_cur, DEAD_HITS) << "the dead do not heal";
 	refresh_name_choices();
 	open_log(4);
 	show_character(4);
@@ -1022,7 +1035,11 @@ TEST_F(Encounter, RestGivesEveryNamedPlayerANewDayAndTouchesNothingElse)
 	std::vector<std::string> differences = byte_differences(expected, roster, sizeof roster);
 	for (const std::string &difference : differences)
 		ADD_FAILURE() << difference;
-	EXPECT_EQ(log_lines(), std::vector<std::string>{"New Day"});
+	EXPECT_EQ(log_lines(), (std::vector<std::string>{"New Day", damage_line(-3, 13)}));
+	EXPECT_EQ(rest_heals[4], 3);
+	EXPECT_EQ(rest_heals[5], 1);
+	EXPECT_EQ(rest_heals[6], 0);
+	EXPECT_NE(std::string(round_box->label()).find("Rest: "), std::string::npos) << round_box->label();
 	for (int r = 0; r < SPELL_ROWS; r++)
 		EXPECT_STREQ(spell_used_inputs[r]->value(), "0") << "row " << r;
 }
@@ -1065,17 +1082,17 @@ TEST_F(Encounter, EachLineShowsTheMarksInitiativeNameHitPointsArmourClassAndStat
 			line += (i ? "\t" : "") + style + aligns[i] + texts[i];
 		return line;
 	};
-	const std::string turn = "@b@B" + std::to_string(FL_YELLOW), dim = "@N";
+	const std::string turn = "@b@B" + std::to_string(FL_YELLOW), dim = "@N", monster = "@i";
 	const std::string disabled = "@C" + std::to_string(FL_DARK_MAGENTA), dying = "@C" + std::to_string(FL_RED),
 		stabilised = "@C" + std::to_string(FL_DARK_GREEN);
 	const std::string expected[] = {
 		columns("",         {"*",  "21", "Aria",         "30/30",   "15", ""}),
-		columns(disabled,   {"D",  "17", "Ogre",         "0/29",    "16", "disabled"}),
+		columns(monster + disabled, {"D", "17", "Ogre",     "0/29",    "16", "disabled"}),
 		columns(turn,       {">>", "12", "@C1Red Tab",   "22/22",   "-1", ""}),
-		columns(dying,      {"",   "8",  "Kobold",       "-3/8",    "12", "dying"}),
-		columns(stabilised, {"",   "6",  "Rat",          "-2/4",    "10", "stable"}),
-		columns(dim,        {"",   "4",  "Zombie",       "-12/16",  "11", "dead"}),
-		columns(dim,        {"",   "-",  "Goblin",       "6/6",     "0",  "out"}),
+		columns(monster + dying, {"", "8",  "Kobold",       "-3/8",    "12", "dying"}),
+		columns(monster + stabilised, {"", "6", "Rat",      "-2/4",    "10", "stable"}),
+		columns(monster + dim, {"", "4",  "Zombie",       "-12/16",  "11", "dead"}),
+		columns(monster + dim, {"", "-",  "Goblin",       "6/6",     "0",  "out"}),
 	};
 	ASSERT_EQ(combatant_browser->size(), 7);
 	for (int i = 0; i < 7; i++)
@@ -1085,7 +1102,7 @@ TEST_F(Encounter, EachLineShowsTheMarksInitiativeNameHitPointsArmourClassAndStat
 	// A picked line keeps its marks and colours on the pick's light background.
 	pick(12);
 	toggle_pick(line_of(1));
-	EXPECT_EQ(combatant_browser->text(line_of(12)), columns("@B" + std::to_string(PICK_COLOR) + dying,
+	EXPECT_EQ(combatant_browser->text(line_of(12)), columns("@B" + std::to_string(PICK_COLOR) + monster + dying,
 		{"", "8", "Kobold", "-3/8", "12", "dying"}));
 	EXPECT_EQ(combatant_browser->text(line_of(1)), columns(turn + "@B" + std::to_string(PICK_COLOR),
 		{">>", "12", "@C1Red Tab", "22/22", "-1", ""}));

@@ -5,6 +5,7 @@
 #include "app/system_page.h"
 #include "editor/edit_page.h"
 #include "encounter/encounter_page.h"
+#include "encounter/fight_row.h"
 #include "log/session_log_page.h"
 #include "spells/spells_page.h"
 #include "support/layout.h"
@@ -30,7 +31,7 @@ TEST(Layout, EveryBoxIsWhereItsWidgetStands)
 {
 	build_program_once();
 	const std::vector<PlacedWidget> placed = {
-		// name                   box                         widget
+		// name                      box                         widget
 		{"roll_button",             roll_button_box,            roll_button},
 		{"next_button",             next_button_box,            next_button},
 		{"rest_button",             rest_button_box,            rest_button},
@@ -40,6 +41,13 @@ TEST(Layout, EveryBoxIsWhereItsWidgetStands)
 		{"leave_out_button",        leave_out_button_box,       leave_out_button},
 		{"encounter_more_button",   encounter_more_button_box,  encounter_more_button},
 		{"encounter_status_box",    encounter_status_label_box, encounter_status_box},
+		{"add_menu_button",         add_menu_button_box,        add_menu_button},
+		{"copy_count_input",        copy_count_box,             copy_count_input},
+		{"group_button",            group_button_box,           group_button},
+		{"effect_input",            effect_input_box,           effect_input},
+		{"effect_rounds_input",     effect_rounds_box,          effect_rounds_input},
+		{"caster_button",           caster_button_box,          caster_button},
+		{"fight_row_back_button",   fight_row_back_box,         fight_row_back_button},
 		{"player_choice",           {26, 30, 70, 20},           player_choice},
 		{"monster_choice",          {130, 30, 70, 20},          monster_choice},
 		{"accept_button",           {215, 30, 45, 20},          accept_button},

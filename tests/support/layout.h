@@ -27,6 +27,14 @@ const Box encounter_damage_box      = {96,  196, 40,  20};
 const Box leave_out_button_box      = {142, 196, 56,  20};
 const Box encounter_more_button_box = {201, 196, 36,  20};
 const Box encounter_status_label_box = {240, 196, 78,  20};
+// Actions page, the fight row in the bottom row's place
+const Box add_menu_button_box       = {3,   196, 30,  20};
+const Box copy_count_box            = {44,  196, 18,  20};
+const Box group_button_box          = {64,  196, 32,  20};
+const Box effect_input_box          = {116, 196, 84,  20};
+const Box effect_rounds_box         = {222, 196, 20,  20};
+const Box caster_button_box         = {244, 196, 44,  20};
+const Box fight_row_back_box        = {290, 196, 28,  20};
 // Edit page
 extern Box player_choice_box;
 extern Box monster_choice_box;
