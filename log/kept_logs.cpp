@@ -2,6 +2,7 @@
 #include "log/kept_logs.h"
 
 #include "base/basics.h"
+#include "roster/roster_files.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -13,7 +14,7 @@ Log *shown_log = nullptr;
 // True when "<name>.log" names a file of the working directory, not a hidden one.
 static bool is_usable_log_name(const std::string &name)
 {
-	return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos;
+	return !name.empty() && name[0] != '.' && names_plain_file(name + ".log");
 }
 
 bool is_player(int player)
