@@ -1,30 +1,21 @@
-// The main window, its five tab pages and the event handlers.
+// The main window and the event handlers.
 #include "app/app.h"
 
 #include "app/command_line.h"
 #include "app/input_method.h"
+#include "app/main_tabs.h"
+#include "app/startup_defaults.h"
 #include "app/system_page.h"
+#include "app/unsaved_marks.h"
 #include "app/window_scale.h"
+#include "app/wiring.h"
 #include "base/safe_save.h"
 #include "base/text_style.h"
-#include "editor/edit_page.h"
 #include "encounter/cast_page.h"
-#include "encounter/encounter_page.h"
 #include "encounter/fight_file.h"
-#include "log/clock.h"
-#include "log/session_log_page.h"
-#include "log/unsaved_work.h"
-#include "roster/startup_defaults.h"
 #include "spells/spells_page.h"
 
 #include <FL/Fl.H>
-
-Fl_Tabs *main_tabs;
-Fl_Tile *actions_page;
-Fl_Tile *edit_page;
-Fl_Tile *system_page;
-Fl_Tile *spells_page;
-Fl_Tile *session_logs_page;
 
 int global_event_handler(int event)
 {
@@ -65,97 +56,33 @@ void install_event_handlers()
 {
 	Fl::event_dispatch(dispatch_event);
 	Fl::add_handler(global_event_handler);
-	Fl::add_check(fight_marks_check);
-}
-
-void switch_page()
-{
-	update_title_clock();
-	follow_spells_page(main_tabs->value() == spells_page, level_input->value());
-	if (main_tabs->value() == spells_page)
-		cast_button->show();
-	else
-		cast_button->hide();
-	if (main_tabs->value() == actions_page)
-		show_encounter();
-}
-
-// "Cast": with Shift held, the picked combatant casts.
-static void cast_button_cb(Fl_Widget *, void *)
-{
-	cast_shown_spell(Fl::event_state(FL_SHIFT) != 0);
-}
-
-// A switch to another page stamps the window title with the time.
-static void main_tabs_cb(Fl_Widget *, void *)
-{
-	switch_page();
-}
-
-// Creates one page of the main tabs: a tile below the tab row.
-static Fl_Tile *new_page(int w, const char *label, Fl_Color color)
-{
-	Fl_Tile *page = new Fl_Tile(0, 25, w, 195, label);
-	page->labelsize(LABEL_SIZE);
-	if (color != FL_BACKGROUND_COLOR)
-		page->color(color);
-	return page;
+	Fl::add_check(unsaved_marks_check);
 }
 
 Fl_Window *build_main_window()
 {
+	Fl::set_font(FL_HELVETICA, "Verdana");
 	ScaledWindow *window = new ScaledWindow(LAYOUT_WIDTH, LAYOUT_HEIGHT, "Gorm 3rd Ed System");
 	window->labelsize(LABEL_SIZE);
-	main_tabs = new Fl_Tabs(0, 0, 330, 220);
-	main_tabs->labelsize(LABEL_SIZE);
-	main_tabs->callback(main_tabs_cb);
-	{
-		actions_page = new_page(320, "Actions", FL_BACKGROUND_COLOR);
-		actions_page->hide();
-		build_encounter_page();
-		actions_page->end();
-	}
-	{
-		edit_page = new_page(330, "Edit", FL_GREEN);
-		edit_page->hide();
-		build_edit_page(window);
-		edit_page->end();
-	}
-	{
-		system_page = new_page(320, "System", FL_YELLOW);
-		build_system_page();
-		system_page->end();
-	}
-	{
-		spells_page = new_page(320, "Spells", FL_CYAN);
-		spells_page->align(FL_ALIGN_TOP | FL_ALIGN_LEFT);
-		spells_page->hide();
-		build_spells_page();
-		spells_page->end();
-	}
-	{
-		session_logs_page = new_page(320, "Session Logs", FL_BACKGROUND_COLOR);
-		session_logs_page->hide();
-		build_session_log_page();
-		session_logs_page->end();
-	}
-	main_tabs->value(edit_page);
+	build_main_tabs(window);
 	initialise_defaults();
 	load_fight_file();
-	main_tabs->end();
 	build_caster_level_input();
 	build_cast_button();
-	cast_button->callback(cast_button_cb);
 	window->end();
 	window->size_range(LAYOUT_WIDTH, LAYOUT_HEIGHT, 0, 0, 0, 0, 1);
 	capture_layout(window);
+	wire_callbacks();
 	return window;
 }
 
 void open_main_window(int argc, char **argv)
 {
-	Fl::set_font(FL_HELVETICA, "Verdana");
-	Fl_Window *window = build_main_window();
+	show_main_window(build_main_window(), argc, argv);
+}
+
+void show_main_window(Fl_Window *window, int argc, char **argv)
+{
 	report_unfinished_saves(".");
 	apply_scale(command_line_scale ? command_line_scale : start_scale());
 	window->show(argc, argv);

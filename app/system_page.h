@@ -3,14 +3,11 @@
 #pragma once
 
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Counter.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Round_Button.H>
 
-// "Max Spell Lvl:", built here, is read by the spell listings.
-#include "spells/spell_browser.h"
-// "Qk Save", built here, shows the roster's unsaved mark.
-#include "log/unsaved_work.h"
+// "Max Spell Lvl:" is the Spells page's own, built on this page.
+#include "spells/spells_page.h"
 
 extern Fl_Input *party_file_input;
 extern Fl_Button *load_party_button;
@@ -18,6 +15,8 @@ extern Fl_Input *monster_file_input;
 extern Fl_Button *load_monsters_button;
 extern Fl_Input *extras_file_input;
 extern Fl_Button *load_extras_button;
+// "Qk Save", which also shows the roster's unsaved mark.
+extern Fl_Button *quick_save_button;
 extern Fl_Round_Button *debug_button;
 
 // Builds the page's widgets inside the current group.

@@ -159,24 +159,29 @@ ReadStatus finish_reading(const char *path, int fd, int read_error)
 	return READ_WHOLE;
 }
 
-ReadStatus read_regular_file(const char *path, std::string &content, size_t limit)
+ReadStatus read_file_with(const char *path, const ContentReader &read_content)
 {
-	content.clear();
 	ReadStatus status;
 	int fd = open_regular_file(path, status);
 	if (fd < 0)
 		return status;
-	char block[65536];
-	int read_error = 0;
-	while (content.size() < limit) {
-		ssize_t n = read_some(fd, block, std::min(sizeof block, limit - content.size()));
-		if (n < 0)
-			read_error = errno;
-		if (n <= 0)
-			break;
-		content.append(block, (size_t)n);
-	}
-	status = finish_reading(path, fd, read_error);
+	int read_error = read_content(fd) ? 0 : errno;
+	return finish_reading(path, fd, read_error);
+}
+
+ReadStatus read_regular_file(const char *path, std::string &content, size_t limit)
+{
+	content.clear();
+	ReadStatus status = read_file_with(path, [&](int fd) {
+		char block[65536];
+		while (content.size() < limit) {
+			ssize_t n = read_some(fd, block, std::min(sizeof block, limit - content.size()));
+			if (n <= 0)
+				return n == 0;
+			content.append(block, (size_t)n);
+		}
+		return true;
+	});
 	if (status != READ_WHOLE)
 		content.clear();
 	return status;

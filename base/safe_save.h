@@ -33,8 +33,15 @@ ssize_t read_some(int fd, void *data, size_t size);
 // failed, said on standard error in one line; no save then replaces the file
 // until a later read of it is whole. READ_WHOLE or READ_REFUSED.
 ReadStatus finish_reading(const char *path, int fd, int read_error);
-// Reads a regular file, up to limit bytes of it, into content, as the three
-// calls above do; content is empty unless the result is READ_WHOLE.
+// Reads the content of a file being read from the open file fd, with read_some,
+// as far as it wants; false, with errno set, when a read fails.
+using ContentReader = std::function<bool(int fd)>;
+// Reads a regular file in one call: opened with open_regular_file, its content
+// read by read_content, closed with finish_reading. READ_MISSING, READ_REFUSED
+// or READ_WHOLE, as those calls say.
+ReadStatus read_file_with(const char *path, const ContentReader &read_content);
+// Reads a regular file, up to limit bytes of it, into content, as read_file_with
+// does; content is empty unless the result is READ_WHOLE.
 ReadStatus read_regular_file(const char *path, std::string &content, size_t limit);
 // Forgets every failed read, as a fresh start of the program does.
 void forget_unread_files();

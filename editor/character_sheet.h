@@ -2,18 +2,11 @@
 // stored back with "Accept" or thrown away with "Cancel".
 #pragma once
 
+#include "editor/edit_page.h"
 #include "roster/character_record.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl_Input.H>
-
-// How many characters "Accept" keeps of the texts it stores zero-filled.
-constexpr int NAME_CHARACTERS = 18;
-constexpr int SPELL_NAME_CHARACTERS = 29;
-constexpr int NOTES_CHARACTERS = 109;
-static_assert(NAME_CHARACTERS + 2 == sizeof(CharacterRecord::name), "name keeps two spare bytes");
-static_assert(SPELL_NAME_CHARACTERS + 1 == sizeof(SpellRow::name), "spell name and its terminator");
-static_assert(NOTES_CHARACTERS + 1 == sizeof(CharacterRecord::notes), "notes and one spare byte");
 
 // Levels past 9 have no colour of their own: such a row shows white, like an empty one.
 constexpr Fl_Color SPELL_LEVEL_FALLBACK_COLOR = FL_WHITE;

@@ -3,9 +3,9 @@
 
 #include "base/text_style.h"
 #include "base/whole_number.h"
-#include "editor/character_sheet.h"
-#include "editor/spell_sort.h"
 
+Fl_Choice *player_choice;
+Fl_Choice *monster_choice;
 Fl_Button *accept_button;
 Fl_Button *cancel_button;
 Fl_Tabs *sheet_tabs;
@@ -45,36 +45,6 @@ Fl_Tile *skills_page;
 Fl_Scroll *skill_scroll;
 Fl_Choice *skill_choices[SKILL_ROWS];
 Fl_Input *skill_rank_inputs[SKILL_ROWS];
-
-// A pick in "Plyr:" shows that player.
-static void player_choice_cb(Fl_Widget *, void *)
-{
-	show_character(player_choice->value());
-}
-
-// A pick in "Mon:" shows that monster; the monsters follow the ten players.
-static void monster_choice_cb(Fl_Widget *, void *)
-{
-	show_character(monster_choice->value() + FIRST_MONSTER);
-}
-
-// "Accept" stores the sheet into its record.
-static void accept_button_cb(Fl_Widget *, void *)
-{
-	accept_character();
-}
-
-// "Cancel" throws the edit away.
-static void cancel_button_cb(Fl_Widget *, void *)
-{
-	clear_character_sheet();
-}
-
-// "Sort List" orders the spell rows by level.
-static void sort_button_cb(Fl_Widget *, void *)
-{
-	sort_spell_rows();
-}
 
 enum InputKind { PLAIN, INTEGER };
 
@@ -194,7 +164,6 @@ static void build_spells_sheet_page()
 	spells_sheet_page->hide();
 	build_spell_rows();
 	sort_button = new Fl_Button(106, 76, 48, 21, "Sort List");
-	sort_button->callback(sort_button_cb);
 	sort_button->color(FL_GREEN);
 	sort_button->labelsize(LABEL_SIZE);
 	spell_header = new_caption(1, 75, 3, 18, "Lvl, Name, Got, Usd");
@@ -226,8 +195,8 @@ static void build_skills_page()
 void build_edit_page(Fl_Window *window)
 {
 	player_choice = new_choice(26, 30, 70, 20, "Plyr:");
-	player_choice->callback(player_choice_cb);
 	player_choice->when(FL_WHEN_RELEASE_ALWAYS);
+	show_names_in(player_choice, PLAYER_NAMES);
 	{
 		sheet_tabs = new Fl_Tabs(0, 55, 330, 165);
 		sheet_tabs->labelsize(LABEL_SIZE);
@@ -237,14 +206,12 @@ void build_edit_page(Fl_Window *window)
 		sheet_tabs->end();
 	}
 	monster_choice = new_choice(130, 30, 70, 20, "Mon:");
-	monster_choice->callback(monster_choice_cb);
 	monster_choice->when(FL_WHEN_RELEASE_ALWAYS);
+	show_names_in(monster_choice, MONSTER_NAMES);
 	accept_button = new Fl_Button(215, 30, 45, 20, "Accept");
-	accept_button->callback(accept_button_cb);
 	accept_button->labelsize(LABEL_SIZE);
 	window->hotspot(accept_button, 0);
 	cancel_button = new Fl_Button(270, 30, 45, 20, "Cancel");
-	cancel_button->callback(cancel_button_cb);
 	cancel_button->labelsize(LABEL_SIZE);
 	cancel_button->color(FL_RED);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "roster/character_record.h"
-// "Plyr:" and "Mon:", the page's name menus, are two of the roster's name menus.
+// "Plyr:" and "Mon:", the page's name menus, show two of the roster's menus of names.
 #include "roster/name_menus.h"
 
 #include <FL/Fl_Button.H>
@@ -15,6 +15,16 @@
 #include <FL/Fl_Tile.H>
 #include <FL/Fl_Window.H>
 
+// How many characters the inputs take and "Accept" keeps of the texts it stores zero-filled.
+constexpr int NAME_CHARACTERS = 18;
+constexpr int SPELL_NAME_CHARACTERS = 29;
+constexpr int NOTES_CHARACTERS = 109;
+static_assert(NAME_CHARACTERS + 2 == sizeof(CharacterRecord::name), "name keeps two spare bytes");
+static_assert(SPELL_NAME_CHARACTERS + 1 == sizeof(SpellRow::name), "spell name and its terminator");
+static_assert(NOTES_CHARACTERS + 1 == sizeof(CharacterRecord::notes), "notes and one spare byte");
+
+extern Fl_Choice *player_choice;
+extern Fl_Choice *monster_choice;
 extern Fl_Button *accept_button;
 extern Fl_Button *cancel_button;
 extern Fl_Tabs *sheet_tabs;

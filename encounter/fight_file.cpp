@@ -409,16 +409,6 @@ bool save_fight_file()
 	return true;
 }
 
-void fight_marks_check(void *)
-{
-	show_unsaved_marks();
-	if (!fight_unsaved() || quick_save_button->labelfont() == UNSAVED_LABEL_FONT)
-		return;
-	quick_save_button->labelfont(UNSAVED_LABEL_FONT);
-	quick_save_button->labelcolor(UNSAVED_LABEL_COLOR);
-	quick_save_button->redraw_label();
-}
-
 void report_unsaved_fight()
 {
 	if (fight_unsaved())

@@ -32,7 +32,5 @@ bool fight_unsaved();
 void forget_saved_fight();
 // Takes the fight as it is now as what its file holds.
 void remember_fight_as_saved();
-// The unsaved marks of every file, the fight's on "Qk Save" too; installed with Fl::add_check.
-void fight_marks_check(void *);
 // Writes one line to standard error when the fight holds changes not saved.
 void report_unsaved_fight();

@@ -4,7 +4,7 @@
 #include "log/log_loading.h"
 
 #include "base/basics.h"
-#include "log/session_log.h"
+#include "log/session_log_page.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>

@@ -1,7 +1,9 @@
-// The players' session logs: the open log's player and file, the log actions,
-// and the logs memory holds, one per file, with their lines until their "Save".
+// The actions of the "Session Logs" page: the open log's player and file, the
+// log actions, and the lines any page adds to a player's log.
 #pragma once
 
+// The actions act on the logs memory holds, read from and saved to their files.
+#include "log/kept_logs.h"
 #include "roster/character_record.h"
 
 #include <cstddef>
@@ -12,11 +14,6 @@
 // no log is open. Room for a name that fills its whole field.
 constexpr int LOG_FILE_NAME_SIZE = sizeof(CharacterRecord::name) + sizeof(".log");
 extern char log_file_name[LOG_FILE_NAME_SIZE];
-
-// The largest log file the page opens, 512 MiB: a bigger one is refused whole,
-// so that no "Save" can replace it by a part of it.
-constexpr size_t MAX_LOG_BYTES = size_t(512) << 20;
-static_assert(MAX_LOG_BYTES >> 20 == 512, "the README and the message give the bound in MiB");
 
 // Opens the log of the player picked in "Load:", keeping what the page showed of
 // the log open before; a name that cannot name a file in the working directory
@@ -48,15 +45,8 @@ void add_log_line(int player, const char *line);
 // What "New Day" does, for any player: the "New Day" line and every used count 0.
 void log_new_day_for(int player);
 
-// Scrolls the open log to where middleline with its last line puts it.
-void show_last_line();
 // The whole bytes of line n (from 1) of the open log, of which the view may show only the beginning.
 std::string log_line(int n);
-// True while player's log holds lines that are not in its file.
-bool log_has_unsaved_lines(int player);
-// The file player's unsaved lines belong to; empty when its name names no file.
-// Players whose entries lead to one file give the same name.
-const char *unsaved_log_file(int player);
 // Puts the page and every player's log into their start-up state: no log open, nothing held.
 void reset_session_logs();
 

@@ -3,13 +3,13 @@
 
 #include "base/text_style.h"
 #include "base/ui_scale.h"
-#include "log/session_log.h"
 
 LogView *log_browser;
 Fl_Input *log_line_input;
 Fl_Counter *damage_counter;
 Fl_Button *log_save_button;
 Fl_Choice *action_choice;
+Fl_Choice *log_choice;
 
 const Fl_Menu_Item action_menu[LOG_ACTION_COUNT + 1] = {
 	{"Accept"},
@@ -18,30 +18,6 @@ const Fl_Menu_Item action_menu[LOG_ACTION_COUNT + 1] = {
 	{"New Session"},
 	{0}
 };
-
-// A click in the log picks the line to correct.
-static void log_browser_cb(Fl_Widget *, void *)
-{
-	select_log_line();
-}
-
-// "Save" writes the log file.
-static void log_save_cb(Fl_Widget *, void *)
-{
-	save_log();
-}
-
-// A pick in "Load:" opens that player's log.
-static void log_choice_cb(Fl_Widget *, void *)
-{
-	choose_log();
-}
-
-// A pick in "Action:" runs that action.
-static void action_choice_cb(Fl_Widget *, void *)
-{
-	run_log_action();
-}
 
 // Creates a cyan choice of the page's middle row.
 static Fl_Choice *new_row_choice(int x, int w, const char *label, Fl_When when)
@@ -56,7 +32,6 @@ static Fl_Choice *new_row_choice(int x, int w, const char *label, Fl_When when)
 void build_session_log_page()
 {
 	log_browser = new LogView(3, 29, 315, 139);
-	log_browser->callback(log_browser_cb);
 	log_browser->labelsize(7);
 	log_browser->textsize(scaled(8));
 	log_line_input = new Fl_Input(71, 196, 246, 20);
@@ -67,12 +42,15 @@ void build_session_log_page()
 	damage_counter->step(1);
 	damage_counter->align(FL_ALIGN_LEFT);
 	log_save_button = new Fl_Button(3, 196, 55, 20, "Save");
-	log_save_button->callback(log_save_cb);
 	log_save_button->color(FL_YELLOW);
 	log_save_button->labelsize(LABEL_SIZE);
 	log_choice = new_row_choice(250, 66, "Load:", FL_WHEN_CHANGED);
-	log_choice->callback(log_choice_cb);
+	show_names_in(log_choice, LOG_NAMES);
 	action_choice = new_row_choice(49, 81, "Action:", FL_WHEN_RELEASE_ALWAYS);
-	action_choice->callback(action_choice_cb);
 	action_choice->menu(action_menu);
+}
+
+void show_last_line()
+{
+	log_browser->middleline(log_browser->size());
 }

@@ -1,18 +1,13 @@
-// The marks of unsaved work on "Qk Save", "Save" and the entries of "Load:", and
-// the closing report of what was left unsaved.
+// The closing report of what was left unsaved.
 #include "log/unsaved_work.h"
 
 #include "base/safe_save.h"
-#include "log/session_log.h"
-#include "log/session_log_page.h"
+#include "log/kept_logs.h"
 #include "roster/character_record.h"
-#include "roster/name_menus.h"
 #include "roster/roster_files.h"
 
 #include <cstdio>
 #include <string>
-
-Fl_Button *quick_save_button;
 
 // The roster files by kind, as the closing report names them.
 static const char *const roster_file_kinds[] = {
@@ -24,44 +19,10 @@ static const char *const roster_file_kinds[] = {
 };
 static_assert(sizeof roster_file_kinds / sizeof roster_file_kinds[0] == EXTRAS_FILE + 1, "one entry per kind");
 
-// True while any roster file holds changes not saved.
-static bool roster_unsaved()
-{
-	for (int kind = PARTY_FILE; kind <= EXTRAS_FILE; kind++)
-		if (roster_file_unsaved(kind))
-			return true;
-	return false;
-}
-
-// Shows a button's label marked while what it saves is not saved, plain otherwise.
-static void mark_button(Fl_Widget *button, bool unsaved)
-{
-	Fl_Font font = unsaved ? UNSAVED_LABEL_FONT : FL_HELVETICA;
-	Fl_Color color = unsaved ? UNSAVED_LABEL_COLOR : FL_FOREGROUND_COLOR;
-	if (button->labelfont() == font && button->labelcolor() == color)
-		return;
-	button->labelfont(font);
-	button->labelcolor(color);
-	button->redraw_label();
-}
-
 // A player's name as the closing report shows it.
 static std::string player_name(int k)
 {
 	return shown_name(field_text(roster[k].name, sizeof roster[k].name).c_str());
-}
-
-void unsaved_marks_check(void *)
-{
-	show_unsaved_marks();
-}
-
-void show_unsaved_marks()
-{
-	mark_button(quick_save_button, roster_unsaved());
-	mark_button(log_save_button, log_has_unsaved_lines(log_character));
-	for (int k = 0; k < PLAYER_COUNT; k++)
-		mark_log_choice_entry(k, log_has_unsaved_lines(k));
 }
 
 void report_unsaved_work()

@@ -32,20 +32,32 @@ static void measure_name_label(const Fl_Label *label, int &w, int &h)
 
 constexpr Fl_Labeltype NAME_LABEL = FL_FREE_LABELTYPE;
 
-// One menu of ten names: the labels' storage and the items that point at them.
+// One menu of ten names: the labels' storage, the items that point at them and
+// the choice that shows them.
 struct NameMenu {
 	char labels[PLAYER_COUNT][sizeof(CharacterRecord::name) + 1];
 	Fl_Menu_Item items[PLAYER_COUNT + 1];
+	Fl_Choice *choice;
 };
 
-static NameMenu player_names, monster_names, log_names;
+static NameMenu name_menus[NAME_MENU_KINDS];
 
-Fl_Choice *player_choice;
-Fl_Choice *monster_choice;
-Fl_Choice *log_choice;
+// The first record of each menu's ten.
+static const int first_records[] = {
+	// first          kind
+	0,                // PLAYER_NAMES
+	FIRST_MONSTER,    // MONSTER_NAMES
+	0,                // LOG_NAMES
+};
+static_assert(sizeof first_records / sizeof first_records[0] == NAME_MENU_KINDS, "one first record per kind");
 
-// Fills a menu with the names of ten records from first on and hands it to a choice.
-static void fill_name_menu(NameMenu &menu, int first, Fl_Choice *choice)
+void show_names_in(Fl_Choice *choice, NameMenuKind kind)
+{
+	name_menus[kind].choice = choice;
+}
+
+// Fills a menu with the names of ten records from first on and hands it to its choice.
+static void fill_name_menu(NameMenu &menu, int first)
 {
 	memset(menu.items, 0, sizeof menu.items);
 	for (int k = 0; k < PLAYER_COUNT; k++) {
@@ -54,28 +66,27 @@ static void fill_name_menu(NameMenu &menu, int first, Fl_Choice *choice)
 		menu.items[k].text = menu.labels[k];
 		menu.items[k].labeltype_ = NAME_LABEL;
 	}
-	choice->menu(menu.items);
-	choice->value(static_cast<const Fl_Menu_Item *>(nullptr));
+	menu.choice->menu(menu.items);
+	menu.choice->value(static_cast<const Fl_Menu_Item *>(nullptr));
 }
 
 void refresh_name_choices()
 {
 	Fl::set_labeltype(NAME_LABEL, draw_name_label, measure_name_label);
-	fill_name_menu(player_names, 0, player_choice);
-	fill_name_menu(log_names, 0, log_choice);
-	fill_name_menu(monster_names, FIRST_MONSTER, monster_choice);
+	for (int kind = PLAYER_NAMES; kind < NAME_MENU_KINDS; kind++)
+		fill_name_menu(name_menus[kind], first_records[kind]);
 	if (log_character != -1)
-		log_choice->value(log_character);
+		name_menus[LOG_NAMES].choice->value(log_character);
 }
 
 void mark_log_choice_entry(int k, bool marked)
 {
-	Fl_Menu_Item &item = log_names.items[k];
+	Fl_Menu_Item &item = name_menus[LOG_NAMES].items[k];
 	Fl_Font font = marked ? UNSAVED_LABEL_FONT : FL_HELVETICA;
 	Fl_Color color = marked ? UNSAVED_LABEL_COLOR : FL_FOREGROUND_COLOR;
 	if (item.labelfont_ == font && item.labelcolor_ == color)
 		return;
 	item.labelfont_ = font;
 	item.labelcolor_ = color;
-	log_choice->redraw();
+	name_menus[LOG_NAMES].choice->redraw();
 }

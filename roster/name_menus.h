@@ -4,11 +4,12 @@
 
 #include <FL/Fl_Choice.H>
 
-// Built by their pages; filled here from the roster.
-extern Fl_Choice *player_choice;
-extern Fl_Choice *monster_choice;
-extern Fl_Choice *log_choice;
+// The three menus of names, each of ten records: the players', the monsters' and
+// the players' again for the logs, whose entries also show the marks.
+enum NameMenuKind { PLAYER_NAMES, MONSTER_NAMES, LOG_NAMES, NAME_MENU_KINDS };
 
+// Makes choice, built by its page, the one that shows the names of kind.
+void show_names_in(Fl_Choice *choice, NameMenuKind kind);
 // Refills the three menus from the roster's names, none picked but the open log's player.
 void refresh_name_choices();
 // How "Qk Save", "Save" and an entry of "Load:" show that what they save is not

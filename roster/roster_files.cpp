@@ -56,6 +56,14 @@ bool roster_file_unsaved(int kind)
 	return memcmp(file.memory, file.as_saved, file.size) != 0;
 }
 
+bool roster_unsaved()
+{
+	for (int kind = PARTY_FILE; kind <= EXTRAS_FILE; kind++)
+		if (roster_file_unsaved(kind))
+			return true;
+	return false;
+}
+
 std::string roster_file_name(int kind)
 {
 	return field_text(roster_file(kind).name_field, FILE_NAME_SIZE);

@@ -21,6 +21,8 @@ void remember_roster_as_saved();
 // True while the memory a roster file holds (kind 1-3) differs from what was
 // last loaded from that file or saved to it.
 bool roster_file_unsaved(int kind);
+// True while any of the three roster files is unsaved.
+bool roster_unsaved();
 // The name of the file a roster file kind (1-3) is loaded from and saved to.
 std::string roster_file_name(int kind);
 

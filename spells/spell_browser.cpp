@@ -7,6 +7,7 @@
 #include "spells/spells_page.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <strings.h>
@@ -15,7 +16,6 @@
 // (level headers), never with the browsers' "@" format character.
 
 int8_t spell_class = 0;
-Fl_Counter *max_spell_level_counter;
 int details_caster_level = 0;
 
 enum SpellTable { NO_TABLE, DIVINE_TABLE, ARCANE_TABLE };
@@ -210,6 +210,7 @@ static void clear_spell_list()
 	spell_list_browser->clear();
 	search_found_nothing = false;
 	hint[0] = '\0';
+	show_list_hint(hint);
 }
 
 // Whether the "Name:" text is one the search looks up: not empty, not beginning with a space.
@@ -335,4 +336,29 @@ void work_out_details()
 	if (arcane)
 		show_details(*arcane);
 	measure_list_lines(spell_detail_browser);
+}
+
+void use_caster_level(const char *text)
+{
+	int level = atoi(text);
+	details_caster_level = level > 0 ? level : 0;
+	work_out_details();
+}
+
+void follow_spells_page(bool in_front, const char *sheet_level)
+{
+	if (!in_front) {
+		caster_level_input->hide();
+		return;
+	}
+	caster_level_input->show();
+	int level = atoi(sheet_level);
+	if (level <= 0)
+		return;
+	char text[4];
+	snprintf(text, sizeof text, "%d", level < MAX_CASTER_LEVEL ? level : MAX_CASTER_LEVEL);
+	if (strcmp(text, caster_level_input->value()) == 0)
+		return;
+	caster_level_input->value(text);
+	use_caster_level(text);
 }

@@ -2,11 +2,7 @@
 // domain and level, the name search and one spell's details.
 #pragma once
 
-#include <FL/Fl_Counter.H>
 #include <cstdint>
-
-// "Max Spell Lvl:" on the "System" page, which builds it: the listings stop below its value.
-extern Fl_Counter *max_spell_level_counter;
 
 // The class last picked in "Class:": 0 "Cleric", 1 "Mage", 2 "Sorceror".
 extern int8_t spell_class;
@@ -36,6 +32,12 @@ void work_out_details();
 // What the page says of a name search that found nothing in the current class's
 // table but found names in the other ("2 arcane matches"); empty otherwise.
 const char *search_hint();
+
+// Works the details out for the level text gives; for none when it gives no level.
+void use_caster_level(const char *text);
+// After a switch of page: "Caster Lvl:" shows only with the Spells page, and
+// takes the level of the character on the Edit page when one is shown there.
+void follow_spells_page(bool in_front, const char *sheet_level);
 
 // Composes a row's duration line into text_buffer and returns it.
 const char *compose_duration_line(int base, int per_level, const char *unit);

@@ -4,7 +4,6 @@
 #include "base/text_style.h"
 #include "base/ui_scale.h"
 #include "spells/caster_level.h"
-#include "spells/spell_browser.h"
 #include "spells/spell_menus.h"
 #include "spells/spell_tables.h"
 
@@ -26,10 +25,10 @@ Fl_Choice *domain_choice;
 Fl_Input *spell_search_input;
 Fl_Browser *spell_list_browser;
 Fl_Browser *spell_detail_browser;
+Fl_Counter *max_spell_level_counter;
 
-// The tooltips' text size, and the width their lines are wrapped to: a tooltip
+// The width their lines are wrapped to: a tooltip
 // stays within the width of the window, the widest screen the program is laid out for.
-constexpr int TIP_TEXT_SIZE = 10;
 constexpr int TIP_WRAP_WIDTH = 280;
 // The width past which the toolkit wraps a tooltip's lines itself.
 constexpr int TOOLKIT_TIP_WRAP_WIDTH = 400;
@@ -42,28 +41,13 @@ constexpr int TIP_SIZE = 4096;
 static char tip_texts[2][TIP_SIZE];
 static int shown_tip = -1;
 
-// A pick in "Class:" lists that class's spells.
-static void class_choice_cb(Fl_Widget *, void *)
-{
-	list_spells_by_class(class_choice->value());
-}
+// What the spell list says while it is empty; none when null.
+static const char *list_hint = nullptr;
 
-// A pick in "Domain:" lists that domain's spells; its levels sit in column index + 2.
-static void domain_choice_cb(Fl_Widget *, void *)
+void show_list_hint(const char *hint)
 {
-	list_spells_by_domain(domain_choice->value() + FIRST_DOMAIN_COLUMN);
-}
-
-// Every change of the "Name:" text searches again.
-static void spell_search_cb(Fl_Widget *, void *)
-{
-	search_spells();
-}
-
-// A click in the spell list shows the clicked spell.
-static void spell_list_cb(Fl_Widget *, void *)
-{
-	show_spell_details();
+	list_hint = hint;
+	spell_list_browser->redraw();
 }
 
 // The spell list; while it is empty after a search that found names only in the
@@ -75,14 +59,13 @@ public:
 	void draw() override
 	{
 		Fl_Browser::draw();
-		const char *hint = search_hint();
-		if (size() != 0 || hint[0] == '\0')
+		if (size() != 0 || !list_hint || list_hint[0] == '\0')
 			return;
 		Fl_Boxtype frame = box() ? box() : FL_DOWN_BOX;
 		int inset = scaled(3);
 		fl_font(textfont(), textsize());
 		fl_color(FL_DARK_BLUE);
-		fl_draw(hint, x() + Fl::box_dx(frame) + inset, y() + Fl::box_dy(frame), w() - Fl::box_dw(frame) - 2 * inset,
+		fl_draw(list_hint, x() + Fl::box_dx(frame) + inset, y() + Fl::box_dy(frame), w() - Fl::box_dw(frame) - 2 * inset,
 			fl_height(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
 	}
 };
@@ -100,16 +83,12 @@ static Fl_Choice *new_menu_choice(int x, int w, const char *label, const Fl_Menu
 void build_spells_page()
 {
 	class_choice = new_menu_choice(33, 60, "Class:", class_menu);
-	class_choice->callback(class_choice_cb);
 	domain_choice = new_menu_choice(137, 65, "Domain:", domain_menu);
-	domain_choice->callback(domain_choice_cb);
 	spell_search_input = new Fl_Input(237, 30, 81, 20, "Name:");
-	spell_search_input->callback(spell_search_cb);
 	set_text_style(spell_search_input);
 	spell_search_input->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
 	spell_list_browser = new SpellList(3, 54, 117, 162);
 	set_text_style(spell_list_browser);
-	spell_list_browser->callback(spell_list_cb);
 	spell_list_browser->type(FL_SELECT_BROWSER);
 	spell_detail_browser = new Fl_Browser(123, 54, 194, 162);
 	set_text_style(spell_detail_browser);
@@ -119,20 +98,6 @@ void build_spells_page()
 	Fl_Tooltip::size(TIP_TEXT_SIZE);
 }
 
-// Works the details out for the level text gives; for none when it gives no level.
-static void use_caster_level(const char *text)
-{
-	int level = atoi(text);
-	details_caster_level = level > 0 ? level : 0;
-	work_out_details();
-}
-
-// Every change of "Caster Lvl:" works the details out again.
-static void caster_level_cb(Fl_Widget *, void *)
-{
-	use_caster_level(caster_level_input->value());
-}
-
 void build_caster_level_input()
 {
 	caster_level_input = new Fl_Int_Input(scaled(294), scaled(3), scaled(23), scaled(18), "Caster Lvl:");
@@ -140,26 +105,19 @@ void build_caster_level_input()
 	caster_level_input->maximum_size(2);
 	caster_level_input->tooltip("Caster level of the ranges and durations worked out");
 	caster_level_input->when(FL_WHEN_CHANGED);
-	caster_level_input->callback(caster_level_cb);
 	caster_level_input->hide();
 }
 
-void follow_spells_page(bool in_front, const char *sheet_level)
+void build_max_spell_level_counter()
 {
-	if (!in_front) {
-		caster_level_input->hide();
-		return;
-	}
-	caster_level_input->show();
-	int level = atoi(sheet_level);
-	if (level <= 0)
-		return;
-	char text[4];
-	snprintf(text, sizeof text, "%d", level < MAX_CASTER_LEVEL ? level : MAX_CASTER_LEVEL);
-	if (strcmp(text, caster_level_input->value()) == 0)
-		return;
-	caster_level_input->value(text);
-	use_caster_level(text);
+	max_spell_level_counter = new Fl_Counter(69, 133, 45, 18, "Max Spell Lvl:");
+	max_spell_level_counter->type(FL_SIMPLE_COUNTER);
+	set_text_style(max_spell_level_counter);
+	max_spell_level_counter->minimum(1);
+	max_spell_level_counter->maximum(10);
+	max_spell_level_counter->step(1);
+	max_spell_level_counter->value(5);
+	max_spell_level_counter->align(FL_ALIGN_LEFT);
 }
 
 // The frame a list is drawn in: the toolkit's down box when it has none of its own.

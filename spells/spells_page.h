@@ -3,6 +3,7 @@
 
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Choice.H>
+#include <FL/Fl_Counter.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Int_Input.H>
 
@@ -13,6 +14,11 @@ extern Fl_Choice *domain_choice;
 extern Fl_Input *spell_search_input;
 extern Fl_Browser *spell_list_browser;
 extern Fl_Browser *spell_detail_browser;
+// "Max Spell Lvl:", built here for the "System" page: the listings stop below its value.
+extern Fl_Counter *max_spell_level_counter;
+
+// The tooltips' text size.
+constexpr int TIP_TEXT_SIZE = 10;
 
 // Builds the page's widgets inside the current group.
 void build_spells_page();
@@ -20,9 +26,10 @@ void build_spells_page();
 // tabs, since the tab row is the one place with room for it and the tabs take
 // every click in their row.
 void build_caster_level_input();
-// After a switch of page: "Caster Lvl:" shows only with the Spells page, and
-// takes the level of the character on the Edit page when one is shown there.
-void follow_spells_page(bool in_front, const char *sheet_level);
+// Builds "Max Spell Lvl:" inside the current group: the "System" page's.
+void build_max_spell_level_counter();
+// Has the spell list, while it is empty, say hint, which stays the caller's; null for nothing.
+void show_list_hint(const char *hint);
 // The toolkit learns how wide a line is only when it draws it: draws every view of
 // a list just filled once, offscreen, the first view last, so that both its
 // scrollbars are right at once and the horizontal one shows whenever any line,

@@ -177,12 +177,22 @@ protected:
 	// What the list and the round show, as drawn now.
 	std::vector<long> fight_pixels()
 	{
-		wait_until_drawn();
 		std::vector<long> list = window_area(run, combatant_browser_box.x, combatant_browser_box.y,
 			combatant_browser_box.w, combatant_browser_box.h);
 		std::vector<long> round_area = window_area(run, 85, 29, 190, 20);
 		list.insert(list.end(), round_area.begin(), round_area.end());
 		return list;
+	}
+
+	// Clicks the Actions tab from another page and waits until the list and the
+	// round have replaced what that page showed there and stand still.
+	std::vector<long> show_actions_page()
+	{
+		std::vector<long> other_page = fight_pixels();
+		click_main_tab(run, ACTIONS_PAGE);
+		EXPECT_TRUE(wait_until([&] { return fight_pixels() != other_page; })) << "the Actions page never came up";
+		wait_until_drawn();
+		return fight_pixels();
 	}
 };
 
@@ -258,9 +268,8 @@ TEST_F(FightE2E, FourGoblinsAndTheHoldOnTwoEndsAtTheCastersTurnAfterARestartThat
 	click_main_tab(run, SYSTEM_PAGE);
 	click_box(run, quick_save_button_box);
 	ASSERT_TRUE(wait_until([&] { return read_file(path("test.fgt")).find("effect") != std::string::npos; }));
-	click_main_tab(run, ACTIONS_PAGE);
+	std::vector<long> before_close = show_actions_page();
 	shoot("3-mid-fight-saved");
-	std::vector<long> before_close = fight_pixels();
 	std::string saved = read_file(path("test.fgt"));
 	std::istringstream saved_lines(saved);
 	int delaying = 0;
@@ -276,9 +285,8 @@ TEST_F(FightE2E, FourGoblinsAndTheHoldOnTwoEndsAtTheCastersTurnAfterARestartThat
 
 	// Started again: the same fight.
 	start_with_trace();
-	std::vector<long> after_start = fight_pixels();
+	EXPECT_TRUE(wait_until([&] { return fight_pixels() == before_close; })) << "the list and the round as they were";
 	shoot("4-started-again");
-	EXPECT_TRUE(before_close == after_start) << "the list and the round as they were";
 	EXPECT_EQ(read_file(run.stderr_path), "");
 
 	// The hold ends at the start of Elwyn's turn, three rounds after it was cast.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/unsaved_marks.h"
 #include "encounter/encounter.h"
 #include "encounter/encounter_page.h"
 #include "encounter/fight_file.h"
@@ -417,7 +418,7 @@ TEST_F(Fight, TheFightFileHoldsTheWholeFightAndReadsBackTheSame)
 	play_a_fight();
 	std::string before = fight_text();
 	EXPECT_TRUE(fight_unsaved());
-	fight_marks_check(nullptr);
+	unsaved_marks_check(nullptr);
 	EXPECT_EQ(quick_save_button->labelcolor(), UNSAVED_LABEL_COLOR) << "\"Qk Save\" marked for the fight";
 	ASSERT_TRUE(save_fight_file());
 	EXPECT_EQ(fight_file_name(), "test.fgt");

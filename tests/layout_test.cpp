@@ -1,5 +1,6 @@
-// The boxes and tabs the end-to-end tests click, held against the widgets the
-// program builds: a widget that moves fails here by name, not as a missed click.
+// The boxes the layout gives each widget, held against the widgets the program
+// builds (the end-to-end tests click the program's own boxes, so a widget that
+// moves by mistake fails here by name, not there), and the tabs the tests click.
 #include "app/app.h"
 #include "app/system_page.h"
 #include "editor/edit_page.h"
@@ -19,10 +20,10 @@
 
 namespace {
 
-// A box of the layout and the widget that stands there.
+// A box the layout gives and the widget that must stand there.
 struct PlacedWidget {
 	const char *name;
-	const Box &box;
+	Box box;
 	Fl_Widget *widget;
 };
 
@@ -30,51 +31,51 @@ TEST(Layout, EveryBoxIsWhereItsWidgetStands)
 {
 	build_program_once();
 	const std::vector<PlacedWidget> placed = {
-		// name                    box                       widget
-		{"roll_button",            roll_button_box,          roll_button},
-		{"next_button",            next_button_box,          next_button},
-		{"rest_button",            rest_button_box,          rest_button},
-		{"combatant_browser",      combatant_browser_box,    combatant_browser},
-		{"initiative_result_input", initiative_result_box,   initiative_result_input},
-		{"encounter_damage_input", encounter_damage_box,     encounter_damage_input},
-		{"leave_out_button",       leave_out_button_box,     leave_out_button},
-		{"encounter_more_button",  encounter_more_button_box, encounter_more_button},
-		{"encounter_status_box",   encounter_status_label_box, encounter_status_box},
-		{"add_menu_button",        add_menu_button_box,      add_menu_button},
-		{"copy_count_input",       copy_count_box,           copy_count_input},
-		{"group_button",           group_button_box,         group_button},
-		{"effect_input",           effect_input_box,         effect_input},
-		{"effect_rounds_input",    effect_rounds_box,        effect_rounds_input},
-		{"caster_button",          caster_button_box,        caster_button},
-		{"fight_row_back_button",  fight_row_back_box,       fight_row_back_button},
-		{"player_choice",          player_choice_box,        player_choice},
-		{"monster_choice",         monster_choice_box,       monster_choice},
-		{"accept_button",          accept_button_box,        accept_button},
-		{"cancel_button",          cancel_button_box,        cancel_button},
-		{"name_input",             name_input_box,           name_input},
-		{"hits_max_input",         hits_max_input_box,       hits_max_input},
-		{"armor_class_input",      armor_class_input_box,    armor_class_input},
-		{"initiative_input",       initiative_input_box,     initiative_input},
-		{"party_file_input",       party_file_input_box,     party_file_input},
-		{"load_party_button",      load_party_button_box,    load_party_button},
-		{"load_monsters_button",   load_monsters_button_box, load_monsters_button},
-		{"load_extras_button",     load_extras_button_box,   load_extras_button},
-		{"quick_save_button",      quick_save_button_box,    quick_save_button},
-		{"debug_button",           debug_button_box,         debug_button},
-		{"max_spell_level_counter", max_spell_level_box,     max_spell_level_counter},
-		{"class_choice",           class_choice_box,         class_choice},
-		{"domain_choice",          domain_choice_box,        domain_choice},
-		{"spell_search_input",     spell_search_input_box,   spell_search_input},
-		{"spell_list_browser",     spell_list_box,           spell_list_browser},
-		{"spell_detail_browser",   spell_detail_box,         spell_detail_browser},
-		{"caster_level_input",     caster_level_input_box,   caster_level_input},
-		{"level_input",            edit_level_input_box,     level_input},
-		{"log_browser",            log_browser_box,          log_browser},
-		{"log_line_input",         log_line_input_box,       log_line_input},
-		{"damage_counter",         damage_counter_box,       damage_counter},
-		{"log_save_button",        log_save_button_box,      log_save_button},
-		{"log_choice",             log_choice_box,           log_choice},
-		{"action_choice",          action_choice_box,        action_choice},
+		// name                      box                         widget
+		{"roll_button",             roll_button_box,            roll_button},
+		{"next_button",             next_button_box,            next_button},
+		{"rest_button",             rest_button_box,            rest_button},
+		{"combatant_browser",       combatant_browser_box,      combatant_browser},
+		{"initiative_result_input", initiative_result_box,      initiative_result_input},
+		{"encounter_damage_input",  encounter_damage_box,       encounter_damage_input},
+		{"leave_out_button",        leave_out_button_box,       leave_out_button},
+		{"encounter_more_button",   encounter_more_button_box,  encounter_more_button},
+		{"encounter_status_box",    encounter_status_label_box, encounter_status_box},
+		{"add_menu_button",         add_menu_button_box,        add_menu_button},
+		{"copy_count_input",        copy_count_box,             copy_count_input},
+		{"group_button",            group_button_box,           group_button},
+		{"effect_input",            effect_input_box,           effect_input},
+		{"effect_rounds_input",     effect_rounds_box,          effect_rounds_input},
+		{"caster_button",           caster_button_box,          caster_button},
+		{"fight_row_back_button",   fight_row_back_box,         fight_row_back_button},
+		{"player_choice",           {26, 30, 70, 20},           player_choice},
+		{"monster_choice",          {130, 30, 70, 20},          monster_choice},
+		{"accept_button",           {215, 30, 45, 20},          accept_button},
+		{"cancel_button",           {270, 30, 45, 20},          cancel_button},
+		{"name_input",              {36, 80, 80, 20},           name_input},
+		{"hits_max_input",          {230, 80, 30, 20},          hits_max_input},
+		{"armor_class_input",       {36, 102, 25, 20},          armor_class_input},
+		{"initiative_input",        {286, 102, 25, 20},         initiative_input},
+		{"party_file_input",        {66, 39, 75, 20},           party_file_input},
+		{"load_party_button",       {165, 39, 51, 20},          load_party_button},
+		{"load_monsters_button",    {165, 62, 51, 20},          load_monsters_button},
+		{"load_extras_button",      {165, 86, 51, 20},          load_extras_button},
+		{"quick_save_button",       {256, 42, 51, 20},          quick_save_button},
+		{"debug_button",            {66, 110, 21, 21},          debug_button},
+		{"max_spell_level_counter", {69, 133, 45, 18},          max_spell_level_counter},
+		{"class_choice",            {33, 30, 60, 20},           class_choice},
+		{"domain_choice",           {137, 30, 65, 20},          domain_choice},
+		{"spell_search_input",      {237, 30, 81, 20},          spell_search_input},
+		{"spell_list_browser",      {3, 54, 117, 162},          spell_list_browser},
+		{"spell_detail_browser",    {123, 54, 194, 162},        spell_detail_browser},
+		{"caster_level_input",      {294, 3, 23, 18},           caster_level_input},
+		{"level_input",             {149, 80, 25, 20},          level_input},
+		{"log_browser",             {3, 29, 315, 139},          log_browser},
+		{"log_line_input",          {71, 196, 246, 20},         log_line_input},
+		{"damage_counter",          {168, 172, 44, 20},         damage_counter},
+		{"log_save_button",         {3, 196, 55, 20},           log_save_button},
+		{"log_choice",              {250, 172, 66, 20},         log_choice},
+		{"action_choice",           {49, 172, 81, 20},          action_choice},
 	};
 	for (const PlacedWidget &p : placed) {
 		const Fl_Widget &w = *p.widget;

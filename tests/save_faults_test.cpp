@@ -30,8 +30,11 @@
 
 namespace {
 
-// A point of the face of "Save", clear of its label.
-const int LOG_SAVE_FACE_X = log_save_button_box.x + 8, LOG_SAVE_FACE_Y = log_save_button_box.y + 5;
+// The colour of a point of the face of "Save", clear of its label.
+long log_save_face_colour(const ProgramRun &run)
+{
+	return pixel_color(run, log_save_button_box.x + 8, log_save_button_box.y + 5);
+}
 
 // Which save a case aims at.
 enum SavePath { QUICK_SAVE, LOG_SAVE };
@@ -208,7 +211,7 @@ protected:
 	{
 		click_main_tab(run, SESSION_LOGS_PAGE);
 		pick_item(run, log_choice_box, 0, 10);
-		EXPECT_TRUE(wait_until([&] { return pixel_color(run, LOG_SAVE_FACE_X, LOG_SAVE_FACE_Y) == 0xffff00; }))
+		EXPECT_TRUE(wait_until([&] { return log_save_face_colour(run) == 0xffff00; }))
 			<< "\"Save\" turns yellow once the log is open";
 	}
 

@@ -20,12 +20,21 @@
 namespace {
 
 // The simple counter steps down in its left fifth and up in its right fifth.
-const int COUNTER_DOWN_X = max_spell_level_box.x + 4, COUNTER_Y = max_spell_level_box.y + max_spell_level_box.h / 2;
+int counter_down_x()
+{
+	return max_spell_level_box.x + 4;
+}
+
+int counter_y()
+{
+	return max_spell_level_box.y + max_spell_level_box.h / 2;
+}
 const int CLASS_ITEMS = 3, DOMAIN_ITEMS = 36;
 const int CLERIC = 0, MAGE = 1, SORCEROR = 2, DEATH = 7;
 const int PLAYER_ITEMS = 10;
-const int LIST_X = spell_list_box.x, LIST_Y = spell_list_box.y, LIST_W = spell_list_box.w, LIST_H = spell_list_box.h;
-const int DETAIL_X = spell_detail_box.x, DETAIL_W = spell_detail_box.w;
+// The lists' boxes, read from the program before the first test.
+const int &LIST_X = spell_list_box.x, &LIST_Y = spell_list_box.y, &LIST_W = spell_list_box.w, &LIST_H = spell_list_box.h;
+const int &DETAIL_X = spell_detail_box.x, &DETAIL_W = spell_detail_box.w;
 // The lists' frame: the toolkit's default down box, two pixels wide.
 const int FRAME = 2;
 // The toolkit's scrollbars are 16 pixels wide; the tooltips' text size is 10.
@@ -226,8 +235,8 @@ protected:
 TEST_F(SpellsPage, ClericCounterDomainNameAndClicksShowTheirTraceAndTheDetails)
 {
 	switch_debug_on();
-	click(run, COUNTER_DOWN_X, COUNTER_Y);
-	click(run, COUNTER_DOWN_X, COUNTER_Y);
+	click(run, counter_down_x(), counter_y());
+	click(run, counter_down_x(), counter_y());
 	click_main_tab(run, SPELLS_PAGE);
 	ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0x00ffff; })) << "the Spells page is shown";
 	std::string start = shot("start-up");

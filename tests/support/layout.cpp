@@ -1,17 +1,156 @@
 // Clicking the widgets and the tabs of the layout.
 #include "support/layout.h"
 
+#include "app/app.h"
+#include "editor/edit_page.h"
+#include "log/session_log_page.h"
+#include "spells/spells_page.h"
+#include "support/program.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 // How Fl_Tabs (FLTK 1.3, Fl_Tabs.cxx) lays out a row of tabs, in the private
 // macros of that file: the first tab starts inside the frame of FL_THIN_UP_BOX,
 // each tab is its label's width and EXTRASPACE wide, and BORDER lies between two tabs.
 const int FL_TABS_EXTRASPACE = 10;
 const int FL_TABS_BORDER = 2;
+
+Box player_choice_box;
+Box monster_choice_box;
+Box accept_button_box;
+Box cancel_button_box;
+Box name_input_box;
+Box hits_max_input_box;
+Box armor_class_input_box;
+Box initiative_input_box;
+Box party_file_input_box;
+Box load_party_button_box;
+Box load_monsters_button_box;
+Box load_extras_button_box;
+Box quick_save_button_box;
+Box debug_button_box;
+Box max_spell_level_box;
+Box class_choice_box;
+Box domain_choice_box;
+Box spell_search_input_box;
+Box spell_list_box;
+Box spell_detail_box;
+Box caster_level_input_box;
+Box edit_level_input_box;
+Box log_browser_box;
+Box log_line_input_box;
+Box damage_counter_box;
+Box log_save_button_box;
+Box log_choice_box;
+Box action_choice_box;
+
+// Reads size bytes from fd, again after short reads: the count read, short only at the end or on an error.
+static size_t read_whole(int fd, void *data, size_t size)
+{
+	size_t done = 0;
+	while (done < size) {
+		ssize_t n = read(fd, static_cast<char *>(data) + done, size - done);
+		if (n <= 0)
+			return done;
+		done += (size_t)n;
+	}
+	return done;
+}
+
+// A box read from the program and the widget it is read from.
+struct ReadBox {
+	Box *box;
+	const Fl_Widget *widget;
+};
+
+// The boxes read from the program and their widgets, as far as they are built.
+static std::vector<ReadBox> boxes_to_read()
+{
+	return {
+		// box                       widget
+		{&player_choice_box,         player_choice},
+		{&monster_choice_box,        monster_choice},
+		{&accept_button_box,         accept_button},
+		{&cancel_button_box,         cancel_button},
+		{&name_input_box,            name_input},
+		{&hits_max_input_box,        hits_max_input},
+		{&armor_class_input_box,     armor_class_input},
+		{&initiative_input_box,      initiative_input},
+		{&party_file_input_box,      party_file_input},
+		{&load_party_button_box,     load_party_button},
+		{&load_monsters_button_box,  load_monsters_button},
+		{&load_extras_button_box,    load_extras_button},
+		{&quick_save_button_box,     quick_save_button},
+		{&debug_button_box,          debug_button},
+		{&max_spell_level_box,       max_spell_level_counter},
+		{&class_choice_box,          class_choice},
+		{&domain_choice_box,         domain_choice},
+		{&spell_search_input_box,    spell_search_input},
+		{&spell_list_box,            spell_list_browser},
+		{&spell_detail_box,          spell_detail_browser},
+		{&caster_level_input_box,    caster_level_input},
+		{&edit_level_input_box,      level_input},
+		{&log_browser_box,           log_browser},
+		{&log_line_input_box,        log_line_input},
+		{&damage_counter_box,        damage_counter},
+		{&log_save_button_box,       log_save_button},
+		{&log_choice_box,            log_choice},
+		{&action_choice_box,         action_choice},
+	};
+}
+
+// Fills every box read from the program with its widget's box, as the program
+// builds it: at factor 1. The widgets are built in a child process, so that this
+// one keeps its own connection to the display, and its own widgets, unopened.
+static void read_program_boxes()
+{
+	int pipe_ends[2];
+	if (pipe(pipe_ends) != 0)
+		abort();
+	pid_t child = fork();
+	if (child < 0)
+		abort();
+	if (child == 0) {
+		close(pipe_ends[0]);
+		build_widgets_once();
+		rmdir(program_directory().c_str());
+		for (const ReadBox &r : boxes_to_read()) {
+			const Fl_Widget &w = *r.widget;
+			Box box = {w.x(), w.y(), w.w(), w.h()};
+			if (write(pipe_ends[1], &box, sizeof box) != (ssize_t)sizeof box)
+				_exit(1);
+		}
+		_exit(0);
+	}
+	close(pipe_ends[1]);
+	for (const ReadBox &r : boxes_to_read())
+		if (read_whole(pipe_ends[0], r.box, sizeof *r.box) != sizeof *r.box)
+			abort();
+	close(pipe_ends[0]);
+	int status;
+	if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+		abort();
+}
+
+// Reads the boxes once, before the first test of the process runs: not while
+// the tests are only listed, when there may be no display to build on.
+class ProgramBoxes : public ::testing::Environment {
+public:
+	void SetUp() override
+	{
+		read_program_boxes();
+	}
+};
+static ::testing::Environment *const program_boxes = ::testing::AddGlobalTestEnvironment(new ProgramBoxes);
 
 const std::vector<std::string> main_tab_labels = {"Actions", "Edit", "System", "Spells", "Session Logs"};
 const std::vector<std::string> sheet_tab_labels = {"Character", "Spells", "Skills"};

@@ -1,6 +1,9 @@
-// Where the widgets the end-to-end tests use stand in the window: x, y, w, h as
-// the layout gives them, the pages by their tab, and where the toolkit puts the
-// tabs. layout_test.cpp holds every box here against the widget the program builds.
+// Where the widgets the end-to-end tests use stand in the window: x, y, w, h at
+// factor 1, the pages by their tab, and where the toolkit puts the tabs. The
+// boxes of the Edit, System, Spells and Session Logs pages are read from the
+// widgets the program builds, in this process, before the first test runs:
+// each place is written once, in the program; layout_test.cpp holds them against
+// the boxes the layout is meant to have.
 #pragma once
 
 #include "support/e2e.h"
@@ -14,7 +17,7 @@ struct Box {
 
 enum Page { ACTIONS_PAGE = 0, EDIT_PAGE = 1, SYSTEM_PAGE = 2, SPELLS_PAGE = 3, SESSION_LOGS_PAGE = 4 };
 
-// Actions page
+// Actions page, written here until its widgets are read too
 const Box roll_button_box           = {3,   29,  38,  20};
 const Box next_button_box           = {44,  29,  38,  20};
 const Box rest_button_box           = {279, 29,  38,  20};
@@ -33,38 +36,38 @@ const Box effect_rounds_box         = {222, 196, 20,  20};
 const Box caster_button_box         = {244, 196, 44,  20};
 const Box fight_row_back_box        = {290, 196, 28,  20};
 // Edit page
-const Box player_choice_box         = {26,  30,  70,  20};
-const Box monster_choice_box        = {130, 30,  70,  20};
-const Box accept_button_box         = {215, 30,  45,  20};
-const Box cancel_button_box         = {270, 30,  45,  20};
-const Box name_input_box            = {36,  80,  80,  20};
-const Box hits_max_input_box        = {230, 80,  30,  20};
-const Box armor_class_input_box     = {36,  102, 25,  20};
-const Box initiative_input_box      = {286, 102, 25,  20};
+extern Box player_choice_box;
+extern Box monster_choice_box;
+extern Box accept_button_box;
+extern Box cancel_button_box;
+extern Box name_input_box;
+extern Box hits_max_input_box;
+extern Box armor_class_input_box;
+extern Box initiative_input_box;
 // System page
-const Box party_file_input_box      = {66,  39,  75,  20};
-const Box load_party_button_box     = {165, 39,  51,  20};
-const Box load_monsters_button_box  = {165, 62,  51,  20};
-const Box load_extras_button_box    = {165, 86,  51,  20};
-const Box quick_save_button_box     = {256, 42,  51,  20};
-const Box debug_button_box          = {66,  110, 21,  21};
-const Box max_spell_level_box       = {69,  133, 45,  18};
+extern Box party_file_input_box;
+extern Box load_party_button_box;
+extern Box load_monsters_button_box;
+extern Box load_extras_button_box;
+extern Box quick_save_button_box;
+extern Box debug_button_box;
+extern Box max_spell_level_box;
 // Spells page
-const Box class_choice_box          = {33,  30,  60,  20};
-const Box domain_choice_box         = {137, 30,  65,  20};
-const Box spell_search_input_box    = {237, 30,  81,  20};
-const Box spell_list_box            = {3,   54,  117, 162};
-const Box spell_detail_box          = {123, 54,  194, 162};
+extern Box class_choice_box;
+extern Box domain_choice_box;
+extern Box spell_search_input_box;
+extern Box spell_list_box;
+extern Box spell_detail_box;
 // "Caster Lvl:" stands in the tab row, right of the tabs, while the Spells page is shown.
-const Box caster_level_input_box    = {294, 3,   23,  18};
-const Box edit_level_input_box      = {149, 80,  25,  20};
+extern Box caster_level_input_box;
+extern Box edit_level_input_box;
 // Session Logs page
-const Box log_browser_box           = {3,   29,  315, 139};
-const Box log_line_input_box        = {71,  196, 246, 20};
-const Box damage_counter_box        = {168, 172, 44,  20};
-const Box log_save_button_box       = {3,   196, 55,  20};
-const Box log_choice_box            = {250, 172, 66,  20};
-const Box action_choice_box         = {49,  172, 81,  20};
+extern Box log_browser_box;
+extern Box log_line_input_box;
+extern Box damage_counter_box;
+extern Box log_save_button_box;
+extern Box log_choice_box;
+extern Box action_choice_box;
 
 // The rows of tabs: the main window's from its top (y 0) to its pages (y 25), the
 // sheet's from y 55 to its inner pages (y 75); a tab is clicked in the middle of its row.

@@ -15,17 +15,34 @@ const std::string &program_directory()
 	return directory;
 }
 
+// The window built, not shown yet; null before.
+static Fl_Window *built_window;
+
+void build_widgets_once()
+{
+	if (built_window)
+		return;
+	char pattern[] = "/tmp/gorm-test-XXXXXX";
+	directory = mkdtemp(pattern);
+	char *here = getcwd(nullptr, 0);
+	if (!here || chdir(directory.c_str()) != 0)
+		abort();
+	built_window = build_main_window();
+	if (chdir(here) != 0)
+		abort();
+	free(here);
+}
+
 void build_program_once()
 {
 	if (main_window)
 		return;
-	char pattern[] = "/tmp/gorm-test-XXXXXX";
-	directory = mkdtemp(pattern);
+	build_widgets_once();
 	if (chdir(directory.c_str()) != 0)
 		abort();
 	static char name[] = "gorm";
 	static char *arguments[] = {name, nullptr};
-	open_main_window(1, arguments);
+	show_main_window(built_window, 1, arguments);
 	// Drawing waits for the window's first exposure, which a busy shared X
 	// server may send late: tests that read what a draw decided wait for it.
 	main_window->wait_for_expose();

@@ -5,7 +5,11 @@
 #include <string>
 
 // Builds the main window with every widget, once per process, in a fresh
-// working directory of its own, and shows it on the test's X server.
+// working directory of its own, without showing it; the working directory of
+// the process stays as it was.
+void build_widgets_once();
+// Builds the main window as build_widgets_once does, moves into its working
+// directory and shows the window on the test's X server.
 void build_program_once();
 // The working directory the program's files go to in this process.
 const std::string &program_directory();

@@ -6,7 +6,7 @@
 #include "editor/character_sheet.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
-#include "roster/startup_defaults.h"
+#include "app/startup_defaults.h"
 #include "spells/spell_browser.h"
 #include "spells/spells_page.h"
 

@@ -1,7 +1,7 @@
 // The start-up state of the program: default names and file names, the roster
 // files loaded, the pages' first state and the name menus filled. It sets
-// widgets of every page, so it stands beside the top of the program.
-#include "roster/startup_defaults.h"
+// widgets of every page, so it stands at the top of the program.
+#include "app/startup_defaults.h"
 
 #include "app/system_page.h"
 #include "editor/edit_page.h"
