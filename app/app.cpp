@@ -11,6 +11,7 @@
 #include "app/wiring.h"
 #include "base/safe_save.h"
 #include "base/text_style.h"
+#include "encounter/cast_page.h"
 #include "encounter/fight_file.h"
 #include "spells/spells_page.h"
 
@@ -67,6 +68,7 @@ Fl_Window *build_main_window()
 	initialise_defaults();
 	load_fight_file();
 	build_caster_level_input();
+	build_cast_button();
 	window->end();
 	window->size_range(LAYOUT_WIDTH, LAYOUT_HEIGHT, 0, 0, 0, 0, 1);
 	capture_layout(window);

@@ -4,6 +4,7 @@
 #include "app/system_page.h"
 #include "base/text_style.h"
 #include "editor/edit_page.h"
+#include "encounter/cast_page.h"
 #include "encounter/encounter_page.h"
 #include "log/clock.h"
 #include "log/session_log_page.h"
@@ -21,6 +22,10 @@ void switch_page()
 {
 	update_title_clock();
 	follow_spells_page(main_tabs->value() == spells_page, level_input->value());
+	if (main_tabs->value() == spells_page)
+		cast_button->show();
+	else
+		cast_button->hide();
 	if (main_tabs->value() == actions_page)
 		show_encounter();
 }

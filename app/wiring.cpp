@@ -10,6 +10,7 @@
 #include "editor/character_sheet.h"
 #include "editor/edit_page.h"
 #include "editor/spell_sort.h"
+#include "encounter/cast_page.h"
 #include "encounter/fight_file.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
@@ -19,6 +20,7 @@
 #include "spells/spell_tables.h"
 #include "spells/spells_page.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 
 // A widget and the operation a pick, a click or a change of it runs.
@@ -58,6 +60,7 @@ void wire_callbacks()
 		{spell_search_input,    [] { search_spells(); }},
 		{spell_list_browser,    [] { show_spell_details(); }},
 		{caster_level_input,    [] { use_caster_level(caster_level_input->value()); }},
+		{cast_button,           [] { cast_shown_spell(Fl::event_state(FL_SHIFT) != 0); }},
 		// "Session Logs"
 		{log_browser,           [] { select_log_line(); }},
 		{log_save_button,       [] { save_log(); }},

@@ -279,3 +279,17 @@ void show_rested_spells(int record)
 	for (int r = 0; r < SPELL_ROWS; r++)
 		show_number(spell_used_inputs[r], 0);
 }
+
+void show_edited_spell_used(int record, int row)
+{
+	if (!sheet_edits(record))
+		return;
+	const SpellRow &spell = roster[record].spells[row];
+	std::string name = field_text(spell.name, sizeof spell.name);
+	for (int r = 0; r < SPELL_ROWS; r++) {
+		if (name != spell_name_inputs[r]->value())
+			continue;
+		show_number(spell_used_inputs[r], spell.used);
+		return;
+	}
+}

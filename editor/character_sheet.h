@@ -29,6 +29,9 @@ int32_t hits_after_damage(int32_t hits_cur, int64_t damage);
 // so that a later "Accept" there keeps a "New Day". The order of the sheet's
 // rows does not matter: every row is 0.
 void show_rested_spells(int record);
+// Shows a spell row's used count on the sheet while the sheet edits the record,
+// on the sheet's row of that name (the sheet's rows may be sorted).
+void show_edited_spell_used(int record, int row);
 
 // The colour of a spell row of the given stored level.
 Fl_Color spell_row_color(uint8_t level);

@@ -102,13 +102,22 @@ static const char *const change_names[] = {
 	"new-fight",     // CHANGE_NEW_FIGHT
 	"list",          // CHANGE_LIST
 	"effect",        // CHANGE_EFFECT
+	"cast",          // CHANGE_CAST
 };
 static_assert(sizeof change_names / sizeof change_names[0] == CHANGE_KINDS, "one name per kind of change");
 
-// A damage line a change added to a player's log.
+// A line a change added to a player's log: a damage line, which a reversing
+// line takes back once it is saved, or another (a cast's), which stays then.
 struct LoggedDamage {
 	int player;
 	std::string line;
+	bool damage;
+};
+
+// A spell row whose used count a change raised by one.
+struct SpentSlot {
+	int record;
+	int row;
 };
 
 // One step of the undo: the fight before it, the hit points it changed (before
@@ -119,6 +128,7 @@ struct Change {
 	int32_t hits_before[ROSTER_SIZE];
 	int32_t hits_after[ROSTER_SIZE];
 	std::vector<LoggedDamage> lines;
+	std::vector<SpentSlot> slots;
 };
 
 static std::deque<Change> changes;
@@ -517,7 +527,7 @@ static void log_damage(int player, int64_t amount)
 {
 	const char *line = damage_line((double)amount, hits_of(player));
 	if (change_open)
-		changes.back().lines.push_back({player, line});
+		changes.back().lines.push_back({player, line, true});
 	add_log_line(player, line);
 }
 
@@ -824,7 +834,7 @@ void end_change()
 		return;
 	change_open = false;
 	Change &change = changes.back();
-	bool changed = change.fight != fight_bytes() || !change.lines.empty();
+	bool changed = change.fight != fight_bytes() || !change.lines.empty() || !change.slots.empty();
 	for (int r = 0; r < ROSTER_SIZE; r++) {
 		change.hits_after[r] = roster[r].hits_cur;
 		changed = changed || change.hits_after[r] != change.hits_before[r];
@@ -848,15 +858,36 @@ bool undo_change()
 	}
 	for (auto line = change.lines.rbegin(); line != change.lines.rend(); ++line) {
 		int player = line->player;
-		if (take_back_log_line(player, line->line.c_str()))
+		if (take_back_log_line(player, line->line.c_str()) || !line->damage)
 			continue;
 		double reversed = (double)change.hits_after[player] - change.hits_before[player];
 		add_log_line(player, damage_line(reversed, roster[player].hits_cur));
+	}
+	for (const SpentSlot &slot : change.slots) {
+		SpellRow &row = roster[slot.record].spells[slot.row];
+		row.used = (uint8_t)(row.used - 1);
+		show_edited_spell_used(slot.record, slot.row);
 	}
 	show_unsaved_marks();
 	gather_combatants();
 	trace("eUND: %s %d\n", change_names[change.kind], (int)changes.size());
 	return true;
+}
+
+void spend_spell_slot(int record, int row)
+{
+	SpellRow &spell = roster[record].spells[row];
+	spell.used = (uint8_t)(spell.used + 1);
+	show_edited_spell_used(record, row);
+	if (change_open)
+		changes.back().slots.push_back({record, row});
+}
+
+void log_with_change(int player, const char *line)
+{
+	if (change_open)
+		changes.back().lines.push_back({player, line, false});
+	add_log_line(player, line);
 }
 
 int undo_steps()

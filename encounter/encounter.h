@@ -189,8 +189,12 @@ std::string effects_text(int combatant);
 // MAX_UNDO_STEPS are forgotten.
 constexpr size_t MAX_UNDO_STEPS = 1000;
 enum ChangeKind { CHANGE_DAMAGE, CHANGE_RESULT, CHANGE_ROLL, CHANGE_LEAVE_OUT, CHANGE_NEXT, CHANGE_WAIT, CHANGE_ACT,
-	CHANGE_STABILISE, CHANGE_NEW_FIGHT, CHANGE_LIST, CHANGE_EFFECT, CHANGE_KINDS };
+	CHANGE_STABILISE, CHANGE_NEW_FIGHT, CHANGE_LIST, CHANGE_EFFECT, CHANGE_CAST, CHANGE_KINDS };
 void begin_change(ChangeKind kind);
 void end_change();
 bool undo_change();
+// Within a step: one more used on a record's spell row, and a line in a player's
+// log; the step's undo takes both back.
+void spend_spell_slot(int record, int row);
+void log_with_change(int player, const char *line);
 int undo_steps();

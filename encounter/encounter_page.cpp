@@ -4,6 +4,7 @@
 #include "base/basics.h"
 #include "base/text_style.h"
 #include "base/ui_scale.h"
+#include "encounter/cast_page.h"
 #include "encounter/dice.h"
 #include "encounter/encounter.h"
 #include "encounter/fight_file.h"
@@ -33,6 +34,7 @@ bool combatant_picks[MAX_COMBATANTS];
 static int pick_anchor = -1;
 // What was rolled last, as the page shows it.
 static std::string last_roll;
+int64_t last_damage_total = 0;
 // What the last step did beyond the fight's lines (a rest, effects that ended),
 // shown after the round.
 static std::string page_news;
@@ -102,6 +104,7 @@ static const struct {
 	{"End Effects",   FL_ALT + 'y',    end_picked_effects},
 	{"New Session",   FL_ALT + 's',    new_party_session},
 	{"Fight Row",     FL_ALT + 'f',    toggle_fight_row},
+	{"Half",          FL_ALT + 'h',    halve_picked_damage},
 };
 static_assert(sizeof encounter_actions / sizeof encounter_actions[0] == ENCOUNTER_ACTION_COUNT,
 	"one operation per entry of More");
@@ -390,6 +393,7 @@ void reset_encounter_page()
 	forget_saved_fight();
 	clear_picks();
 	last_roll.clear();
+	last_damage_total = 0;
 	page_news.clear();
 	encounter_damage_input->value("");
 	accept_text(encounter_damage_input);
@@ -619,6 +623,7 @@ void enter_damage()
 	if (pick_count() == 0 || encounter_damage_input->size() == 0 ||
 			!typed_amount(encounter_damage_input, typed.c_str(), "Dam:", total))
 		return;
+	last_damage_total = kind == LETHAL ? total : 0;
 	begin_change(CHANGE_DAMAGE);
 	for (int i = 0; i < combatant_count; i++) {
 		int target = turn_order[i];
@@ -691,6 +696,7 @@ static void act_now_before()
 static void undo_encounter_change()
 {
 	undo_change();
+	take_back_cast_dice();
 	page_news.clear();
 	show_unsaved_marks();
 	show_after_step();

@@ -33,10 +33,14 @@ extern Fl_Box *encounter_status_box;
 // combatant (control- and shift-click or -key pick more): "Dam:" acts on each.
 extern int picked_combatant;
 extern bool combatant_picks[MAX_COMBATANTS];
+// The total of the last damage "Dam:" rolled (0 until one, and after a healing or
+// temporary or subdual hit points): what "Half" halves.
+extern int64_t last_damage_total;
 
 // The entries of "More", in the order of its menu.
 enum EncounterAction { DELAY_ACTION, READY_ACTION, ACT_NOW_ACTION, ACT_BEFORE_ACTION, UNDO_ACTION, NEW_FIGHT_ACTION,
-	REMOVE_ACTION, CLEAR_DEAD_ACTION, END_EFFECTS_ACTION, NEW_SESSION_ACTION, FIGHT_ROW_ACTION, ENCOUNTER_ACTION_COUNT };
+	REMOVE_ACTION, CLEAR_DEAD_ACTION, END_EFFECTS_ACTION, NEW_SESSION_ACTION, FIGHT_ROW_ACTION, HALF_ACTION,
+	ENCOUNTER_ACTION_COUNT };
 
 // The background of a picked line; an input's background while it holds a text it refused.
 extern const Fl_Color PICK_COLOR;

@@ -314,6 +314,16 @@ void show_spell_details()
 	measure_list_lines(spell_detail_browser);
 }
 
+const DivineSpell *shown_divine_spell()
+{
+	return shown_divine;
+}
+
+const ArcaneSpell *shown_arcane_spell()
+{
+	return shown_arcane;
+}
+
 void work_out_details()
 {
 	const DivineSpell *divine = shown_divine;

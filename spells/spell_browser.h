@@ -19,6 +19,12 @@ void show_spell_details();
 // The caster level the details work ranges and durations out for; 0 for none.
 extern int details_caster_level;
 
+// The row whose details are up, of one table or the other; null for none.
+struct DivineSpell;
+struct ArcaneSpell;
+const DivineSpell *shown_divine_spell();
+const ArcaneSpell *shown_arcane_spell();
+
 // Empties the details: no spell is up.
 void clear_spell_details();
 // Shows the spell whose details are up again, worked out for details_caster_level.
