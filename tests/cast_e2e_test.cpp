@@ -43,54 +43,10 @@ const Crafted fighters[] = {
 	{GOBLIN_C,   "Goblin C", 60,   -1,         1,     ""},
 };
 
-class CastE2E : public ProgramTest {
+class CastE2E : public FightProgramTest {
 protected:
 	CharacterRecord crafted[ROSTER_SIZE];
 	int round = 0, turn = -1;
-
-	std::vector<std::string> traced(const std::string &tag)
-	{
-		std::istringstream lines(read_file(run.stdout_path));
-		std::vector<std::string> found;
-		for (std::string line; std::getline(lines, line);)
-			if (line.rfind(tag, 0) == 0)
-				found.push_back(line);
-		return found;
-	}
-
-	std::string wait_for_traced(const std::string &tag, size_t count)
-	{
-		bool written = wait_until([&] { return traced(tag).size() >= count; });
-		EXPECT_TRUE(written) << "no " << count << " lines " << tag << " in:\n" << read_file(run.stdout_path);
-		return written ? traced(tag)[count - 1] : "";
-	}
-
-	static std::vector<int> numbers(const std::string &line)
-	{
-		std::istringstream words(line.substr(line.find(':') + 1));
-		std::vector<int> values;
-		for (int value; words >> value;)
-			values.push_back(value);
-		return values;
-	}
-
-	int line_of(int combatant)
-	{
-		std::vector<int> order = numbers(traced("eORD:").back());
-		auto at = std::find(order.begin(), order.end(), combatant);
-		EXPECT_NE(at, order.end()) << combatant << " is not in the list";
-		return (int)(at - order.begin()) + 1;
-	}
-
-	void click_line(int combatant, bool control)
-	{
-		const int line_height = 12;
-		int y = combatant_browser_box.y + 7 + (line_of(combatant) - 1) * line_height;
-		std::string command = "DISPLAY=" + run.display + " xdotool " + (control ? "keydown ctrl " : "") +
-			"mousemove --window " + std::to_string(run.window) + " " + std::to_string(combatant_browser_box.x + 150) +
-			" " + std::to_string(y) + " click 1" + (control ? " keyup ctrl" : "");
-		ASSERT_EQ(std::system(command.c_str()), 0);
-	}
 
 	void next()
 	{

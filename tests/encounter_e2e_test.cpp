@@ -75,35 +75,6 @@ protected:
 	std::map<int, std::vector<int>> turns;
 	int round = 0, turn = -1;
 
-	// The trace lines written so far that begin with tag.
-	std::vector<std::string> traced(const std::string &tag)
-	{
-		std::istringstream lines(read_file(run.stdout_path));
-		std::vector<std::string> found;
-		for (std::string line; std::getline(lines, line);)
-			if (line.rfind(tag, 0) == 0)
-				found.push_back(line);
-		return found;
-	}
-
-	// Waits until count lines beginning with tag have been written; the last one.
-	std::string wait_for_traced(const std::string &tag, size_t count)
-	{
-		bool written = wait_until([&] { return traced(tag).size() >= count; });
-		EXPECT_TRUE(written) << "no " << count << " lines " << tag << " in:\n" << read_file(run.stdout_path);
-		return written ? traced(tag)[count - 1] : "";
-	}
-
-	// The numbers of a trace line after its tag.
-	static std::vector<int> numbers(const std::string &line)
-	{
-		std::istringstream words(line.substr(line.find(':') + 1));
-		std::vector<int> values;
-		for (int value; words >> value;)
-			values.push_back(value);
-		return values;
-	}
-
 	// The turn order the page last sorted; before any, by initiative.
 	std::vector<int> order()
 	{

@@ -47,59 +47,10 @@ const Crafted fighters[] = {
 	{OGRE,      "Ogre",    29,  29,  -1,         4},
 };
 
-class FightE2E : public ProgramTest {
+class FightE2E : public FightProgramTest {
 protected:
 	CharacterRecord crafted[ROSTER_SIZE];
 	int round = 0, turn = -1;
-
-	// The trace lines written so far that begin with tag.
-	std::vector<std::string> traced(const std::string &tag)
-	{
-		std::istringstream lines(read_file(run.stdout_path));
-		std::vector<std::string> found;
-		for (std::string line; std::getline(lines, line);)
-			if (line.rfind(tag, 0) == 0)
-				found.push_back(line);
-		return found;
-	}
-
-	// Waits until count lines beginning with tag have been written; the last one.
-	std::string wait_for_traced(const std::string &tag, size_t count)
-	{
-		bool written = wait_until([&] { return traced(tag).size() >= count; });
-		EXPECT_TRUE(written) << "no " << count << " lines " << tag << " in:\n" << read_file(run.stdout_path);
-		return written ? traced(tag)[count - 1] : "";
-	}
-
-	// The numbers of a trace line after its tag, up to the first word that is none.
-	static std::vector<int> numbers(const std::string &line)
-	{
-		std::istringstream words(line.substr(line.find(':') + 1));
-		std::vector<int> values;
-		for (int value; words >> value;)
-			values.push_back(value);
-		return values;
-	}
-
-	// The line of a combatant in the list the page last sorted, from 1.
-	int line_of(int combatant)
-	{
-		std::vector<int> order = numbers(traced("eORD:").back());
-		auto at = std::find(order.begin(), order.end(), combatant);
-		EXPECT_NE(at, order.end()) << combatant << " is not in the list";
-		return (int)(at - order.begin()) + 1;
-	}
-
-	// A click on a combatant's line, with Control to add it to the picks.
-	void click_line(int combatant, bool control)
-	{
-		const int line_height = 12;
-		int y = combatant_browser_box.y + 7 + (line_of(combatant) - 1) * line_height;
-		std::string command = "DISPLAY=" + run.display + " xdotool " + (control ? "keydown ctrl " : "") +
-			"mousemove --window " + std::to_string(run.window) + " " + std::to_string(combatant_browser_box.x + 150) +
-			" " + std::to_string(y) + " click 1" + (control ? " keyup ctrl" : "");
-		ASSERT_EQ(std::system(command.c_str()), 0);
-	}
 
 	// Clicks an input, empties it and types text.
 	void type_into(const Box &box, const std::string &text)

@@ -1,5 +1,11 @@
-// The life of one end-to-end test.
+// The life of one end-to-end test, and what its tests read of the trace.
 #include "support/program_test.h"
+#include "support/files.h"
+#include "support/layout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 
 void ProgramTest::SetUp()
 {
@@ -25,4 +31,48 @@ void ProgramTest::start(const std::vector<std::string> &arguments, const std::st
 std::string ProgramTest::path(const std::string &name) const
 {
 	return directory + "/" + name;
+}
+
+std::vector<std::string> ProgramTest::traced(const std::string &tag)
+{
+	std::istringstream lines(read_file(run.stdout_path));
+	std::vector<std::string> found;
+	for (std::string line; std::getline(lines, line);)
+		if (line.rfind(tag, 0) == 0)
+			found.push_back(line);
+	return found;
+}
+
+std::string ProgramTest::wait_for_traced(const std::string &tag, size_t count)
+{
+	bool written = wait_until([&] { return traced(tag).size() >= count; });
+	EXPECT_TRUE(written) << "no " << count << " lines " << tag << " in:\n" << read_file(run.stdout_path);
+	return written ? traced(tag)[count - 1] : "";
+}
+
+std::vector<int> ProgramTest::numbers(const std::string &line)
+{
+	std::istringstream words(line.substr(line.find(':') + 1));
+	std::vector<int> values;
+	for (int value; words >> value;)
+		values.push_back(value);
+	return values;
+}
+
+int FightProgramTest::line_of(int combatant)
+{
+	std::vector<int> order = numbers(traced("eORD:").back());
+	auto at = std::find(order.begin(), order.end(), combatant);
+	EXPECT_NE(at, order.end()) << combatant << " is not in the list";
+	return (int)(at - order.begin()) + 1;
+}
+
+void FightProgramTest::click_line(int combatant, bool control)
+{
+	const int line_height = 12;
+	int y = combatant_browser_box.y + 7 + (line_of(combatant) - 1) * line_height;
+	std::string command = "DISPLAY=" + run.display + " xdotool " + (control ? "keydown ctrl " : "") +
+		"mousemove --window " + std::to_string(run.window) + " " + std::to_string(combatant_browser_box.x + 150) +
+		" " + std::to_string(y) + " click 1" + (control ? " keyup ctrl" : "");
+	ASSERT_EQ(std::system(command.c_str()), 0);
 }

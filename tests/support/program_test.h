@@ -20,4 +20,19 @@ protected:
 	void start(const std::vector<std::string> &arguments = {}, const std::string &binary = "");
 	// A file of the test's directory.
 	std::string path(const std::string &name) const;
+	// The trace lines written so far that begin with tag.
+	std::vector<std::string> traced(const std::string &tag);
+	// Waits until count lines beginning with tag have been written; the last one.
+	std::string wait_for_traced(const std::string &tag, size_t count);
+	// The numbers of a trace line after its tag, up to the first word that is none.
+	static std::vector<int> numbers(const std::string &line);
+};
+
+// A test of the Actions page of the built program, its trace on.
+class FightProgramTest : public ProgramTest {
+protected:
+	// The line of a combatant in the list the page last sorted ("eORD:"), from 1.
+	int line_of(int combatant);
+	// A click on a combatant's line, with Control to add it to the picks.
+	void click_line(int combatant, bool control);
 };
