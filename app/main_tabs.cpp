@@ -6,6 +6,7 @@
 #include "editor/edit_page.h"
 #include "encounter/cast_page.h"
 #include "encounter/encounter_page.h"
+#include "encounter/encounter_view.h"
 #include "log/clock.h"
 #include "log/session_log_page.h"
 #include "spells/spell_browser.h"

@@ -5,7 +5,7 @@
 
 #include "app/system_page.h"
 #include "editor/edit_page.h"
-#include "encounter/encounter_page.h"
+#include "encounter/encounter_actions.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"

@@ -1,27 +1,12 @@
-// "Cast" and "Half": the Spells page's spell cast into the fight.
+// The widget of "Cast".
 #include "encounter/cast_page.h"
 
-#include "base/basics.h"
 #include "base/text_style.h"
 #include "base/ui_scale.h"
-#include "encounter/cast.h"
-#include "encounter/encounter.h"
-#include "encounter/encounter_page.h"
-#include "log/unsaved_work.h"
-#include "spells/spell_browser.h"
-#include "spells/spell_tables.h"
-#include "spells/spells_page.h"
 
-#include <string>
-#include <vector>
+#include <FL/Fl.H>
 
 Fl_Button *cast_button;
-
-// The cast refused for want of a slot, which a second press casts anyway.
-static std::string refused_cast;
-// The undo steps after the last cast that filled "Dam:", and the dice it filled.
-static int cast_step = 0;
-static std::string filled_dice;
 
 void build_cast_button()
 {
@@ -30,60 +15,4 @@ void build_cast_button()
 	cast_button->shortcut(FL_ALT + 't');
 	cast_button->tooltip("Cast the spell up on the fight (Alt+T; with Shift the picked combatant casts)");
 	cast_button->hide();
-}
-
-// The spell whose details are up, as a cast needs it; a null name for none.
-static CastSpell shown_spell()
-{
-	if (const DivineSpell *row = shown_divine_spell())
-		return {row->name, row->duration_base, row->duration_per_level, row->duration_unit, row->range, row->effect};
-	if (const ArcaneSpell *row = shown_arcane_spell())
-		return {row->name, row->duration_base, row->duration_per_level, row->duration_unit, row->range, row->effect};
-	return {nullptr, 0, 0, "", "", ""};
-}
-
-void cast_shown_spell(bool pick_caster)
-{
-	CastSpell spell = shown_spell();
-	int caster = pick_caster ? picked_combatant : turn_record;
-	std::vector<int> targets;
-	for (int i = 0; i < combatant_count; i++)
-		if (combatant_picks[turn_order[i]] && turn_order[i] != (pick_caster ? caster : -1))
-			targets.push_back(turn_order[i]);
-	std::string key = std::string(spell.name ? spell.name : "") + "/" + std::to_string(caster);
-	CastResult result = cast_spell(spell, caster, targets, refused_cast == key);
-	refused_cast = result == CAST_NO_SLOT ? key : "";
-	trace("dAST: %s %d %d %d\n", spell.name ? spell.name : "", caster, (int)targets.size(), (int)result);
-	if (spell.name)
-		spell_detail_browser->add(label_text(cast_text).c_str());
-	spell_detail_browser->bottomline(spell_detail_browser->size());
-	if (result != CAST_DONE)
-		return;
-	if (!cast_dice.empty()) {
-		encounter_damage_input->value(cast_dice.c_str());
-		filled_dice = cast_dice;
-		cast_step = undo_steps();
-	}
-	show_unsaved_marks();
-	show_encounter();
-}
-
-void halve_picked_damage()
-{
-	std::vector<int> saved;
-	for (int i = 0; i < combatant_count; i++)
-		if (combatant_picks[turn_order[i]])
-			saved.push_back(turn_order[i]);
-	halve_damage_for_save(saved, last_damage_total);
-	show_unsaved_marks();
-	show_after_step();
-}
-
-void take_back_cast_dice()
-{
-	if (filled_dice.empty() || undo_steps() >= cast_step)
-		return;
-	if (filled_dice == encounter_damage_input->value())
-		encounter_damage_input->value("");
-	filled_dice.clear();
 }

@@ -7,7 +7,6 @@
 #include "base/basics.h"
 #include "editor/character_sheet.h"
 #include "log/session_log.h"
-#include "log/unsaved_work.h"
 
 #include <algorithm>
 #include <cctype>
@@ -868,7 +867,6 @@ bool undo_change()
 		row.used = (uint8_t)(row.used - 1);
 		show_edited_spell_used(slot.record, slot.row);
 	}
-	show_unsaved_marks();
 	gather_combatants();
 	trace("eUND: %s %d\n", change_names[change.kind], (int)changes.size());
 	return true;

@@ -5,7 +5,6 @@
 #include "base/safe_save.h"
 #include "base/text_style.h"
 #include "encounter/encounter.h"
-#include "log/unsaved_work.h"
 #include "roster/character_record.h"
 #include "roster/name_menus.h"
 #include "roster/roster_files.h"

@@ -2,8 +2,8 @@
 // is shown: "Add" (a record back, or a monster record as copies, "x" of them,
 // grouped under one result with "Grp"), and the effects: "Eff:" (a condition or
 // any text) for "Rds:" rounds (empty: no end; "c" concentration, "p"
-// permanent), counted on whose turn it is with "Caster", on every picked
-// combatant at Enter; "Back" brings the bottom row back.
+// permanent), counted on whose turn it is with "Caster"; "Back" brings the
+// bottom row back.
 #pragma once
 
 #include <FL/Fl_Button.H>
@@ -23,13 +23,3 @@ extern Fl_Button *fight_row_back_button;
 
 // Builds the row, hidden, inside the current group.
 void build_fight_row();
-// Shows the fight row in the place of the bottom row, or the bottom row again.
-void toggle_fight_row();
-// The entries of "Add": every record with a name and hit points, as they are now.
-void refresh_add_menu();
-// "Add" of the record of an entry of its menu, as many and grouped as typed;
-// a count that is not 1 to MAX_COPIES is refused on the input.
-void add_record(int record);
-// Enter in "Eff:" or "Rds:": the effect on every picked combatant; rounds that
-// are not a number of 1 or more, "c" or "p" are refused on the input.
-void enter_effect();

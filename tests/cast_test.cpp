@@ -7,7 +7,6 @@
 #include "app/app.h"
 #include "encounter/cast.h"
 #include "encounter/encounter.h"
-#include "encounter/encounter_page.h"
 #include "log/session_log.h"
 #include "roster/character_record.h"
 #include "spells/caster_level.h"

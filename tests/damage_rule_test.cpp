@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "encounter/encounter.h"
 #include "encounter/encounter_page.h"
+#include "encounter/encounter_view.h"
 #include "log/session_log.h"
 #include "log/session_log_page.h"
 #include "roster/character_record.h"
