@@ -121,7 +121,7 @@ void finish_reading_lines(LogLines &lines)
 		make_room(lines, 1);
 		*lines.end++ = '\n';
 		lines.starts.push_back(lines.reading);
-		lines.unterminated = lines.starts.size();
+		lines.unterminated = (size_t)line_count(lines);
 	}
 	lines.reading = nullptr;
 }
@@ -129,7 +129,7 @@ void finish_reading_lines(LogLines &lines)
 bool pass_all_lines(const LogLines &lines, const std::function<bool(const char *bytes, size_t size)> &take)
 {
 	const char *run = nullptr, *run_end = nullptr;
-	for (size_t n = 1; n <= lines.starts.size(); n++) {
+	for (size_t n = 1; n <= (size_t)line_count(lines); n++) {
 		const char *start = lines.starts[n - 1];
 		size_t size;
 		line_bytes(lines, (int)n, size);
@@ -138,7 +138,7 @@ bool pass_all_lines(const LogLines &lines, const std::function<bool(const char *
 				return false;
 			run = start;
 		}
-		run_end = start + size + (n == lines.unterminated && n == lines.starts.size() ? 0 : 1);
+		run_end = start + size + (n == lines.unterminated && n == (size_t)line_count(lines) ? 0 : 1);
 	}
 	return !run || take(run, (size_t)(run_end - run));
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct LogLines {
 // The number of lines.
 inline int line_count(const LogLines &lines)
 {
-	return (int)lines.starts.size();
+	return (int)std::distance(lines.starts.begin(), lines.starts.end());
 }
 // The whole bytes of line n (from 1), valid while the line stays; its size goes into size.
 const char *line_bytes(const LogLines &lines, int n, size_t &size);
