@@ -10,6 +10,7 @@
 #include "spells/spell_tables.h"
 #include "spells/spells_page.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,9 @@ void cast_shown_spell(bool pick_caster)
 {
 	CastSpell spell = shown_spell();
 	int caster = pick_caster ? picked_combatant : turn_record;
-	std::vector<int> targets;
-	for (int i = 0; i < combatant_count; i++)
-		if (combatant_picks[turn_order[i]] && turn_order[i] != (pick_caster ? caster : -1))
-			targets.push_back(turn_order[i]);
+	std::vector<int> targets = picks_in_order();
+	if (pick_caster)
+		targets.erase(std::remove(targets.begin(), targets.end(), caster), targets.end());
 	std::string key = std::string(spell.name ? spell.name : "") + "/" + std::to_string(caster);
 	CastResult result = cast_spell(spell, caster, targets, refused_cast == key);
 	refused_cast = result == CAST_NO_SLOT ? key : "";
@@ -56,11 +56,7 @@ void cast_shown_spell(bool pick_caster)
 
 void halve_picked_damage()
 {
-	std::vector<int> saved;
-	for (int i = 0; i < combatant_count; i++)
-		if (combatant_picks[turn_order[i]])
-			saved.push_back(turn_order[i]);
-	halve_damage_for_save(saved, last_damage_total);
+	halve_damage_for_save(picks_in_order(), last_damage_total);
 	show_after_step();
 }
 

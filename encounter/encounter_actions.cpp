@@ -201,10 +201,7 @@ void enter_damage()
 		return;
 	last_damage_total = kind == LETHAL ? total : 0;
 	begin_change(CHANGE_DAMAGE);
-	for (int i = 0; i < combatant_count; i++) {
-		int target = turn_order[i];
-		if (!combatant_picks[target])
-			continue;
+	for (int target : picks_in_order()) {
 		if (kind == TEMP_HITS)
 			set_temp_hits(target, total);
 		else if (kind == SUBDUAL)
@@ -291,9 +288,8 @@ static void start_encounter_fight()
 static void remove_picked()
 {
 	begin_change(CHANGE_LIST);
-	for (int c = 0; c < MAX_COMBATANTS; c++)
-		if (combatant_picks[c])
-			remove_from_fight(c);
+	for (int picked : picks_in_order())
+		remove_from_fight(picked);
 	end_change();
 	clear_picks();
 	show_after_step();
@@ -311,9 +307,8 @@ static void clear_dead_combatants()
 static void end_picked_effects()
 {
 	begin_change(CHANGE_EFFECT);
-	for (int c = 0; c < MAX_COMBATANTS; c++)
-		if (combatant_picks[c])
-			end_effects(c);
+	for (int picked : picks_in_order())
+		end_effects(picked);
 	end_change();
 	show_after_step();
 }

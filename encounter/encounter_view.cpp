@@ -143,12 +143,18 @@ static void show_round()
 	round_box->copy_tooltip(text.c_str());
 }
 
+std::vector<int> picks_in_order()
+{
+	std::vector<int> picks;
+	for (int i = 0; i < combatant_count; i++)
+		if (combatant_picks[turn_order[i]])
+			picks.push_back(turn_order[i]);
+	return picks;
+}
+
 int pick_count()
 {
-	int count = 0;
-	for (int i = 0; i < combatant_count; i++)
-		count += combatant_picks[turn_order[i]];
-	return count;
+	return (int)picks_in_order().size();
 }
 
 // Whom "Dam:" hits, and what was rolled last, in two lines.

@@ -32,7 +32,8 @@ void show_encounter();
 // Shows the fight after a button or key of the page and gives the keys to the list.
 void show_after_step();
 
-// How many combatants are picked.
+// The picked combatants, in the list's order; how many they are.
+std::vector<int> picks_in_order();
 int pick_count();
 // The line of a combatant in the list (from 1), 0 when it has none; the
 // combatant of a line, -1 for none.

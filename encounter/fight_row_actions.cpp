@@ -81,9 +81,8 @@ void enter_effect()
 		return;
 	int timer = caster_button->value() ? turn_record : -1;
 	begin_change(CHANGE_EFFECT);
-	for (int i = 0; i < combatant_count; i++)
-		if (combatant_picks[turn_order[i]])
-			add_effect(turn_order[i], effect_input->value(), length, rounds, timer);
+	for (int target : picks_in_order())
+		add_effect(target, effect_input->value(), length, rounds, timer);
 	end_change();
 	effect_input->value("");
 	show_after_step();
