@@ -1,7 +1,9 @@
-// Typed whole numbers: atoi's reading, with every number beyond int32 refused.
+// Typed whole numbers: atoi's reading, with every number beyond int32 refused;
+// numbers worked out beyond int32 brought inside it.
 #include "base/whole_number.h"
 
 #include <cctype>
+#include <cmath>
 
 bool parse_whole_number(const char *text, int32_t &value)
 {
@@ -19,6 +21,26 @@ bool parse_whole_number(const char *text, int32_t &value)
 	}
 	value = (int32_t)(negative ? -magnitude : magnitude);
 	return true;
+}
+
+int32_t clamped_to_int32(int64_t value)
+{
+	if (value > INT32_MAX)
+		return INT32_MAX;
+	if (value < INT32_MIN)
+		return INT32_MIN;
+	return (int32_t)value;
+}
+
+int32_t whole_clamped_to_int32(double value)
+{
+	if (std::isnan(value))
+		return 0;
+	if (value >= INT32_MAX)
+		return INT32_MAX;
+	if (value <= INT32_MIN)
+		return INT32_MIN;
+	return (int32_t)value;
 }
 
 WholeNumberInput::WholeNumberInput(int x, int y, int w, int h, const char *label) : Fl_Input(x, y, w, h, label)

@@ -1,7 +1,8 @@
 // The one rule for every whole number typed into the program: it is read as the
 // C function atoi reads it (leading white space skipped, an optional sign, the
 // digits up to the first other character; text without leading digits gives 0),
-// and a number beyond the int32 range is refused rather than wrapped.
+// and a number beyond the int32 range is refused rather than wrapped. And the one
+// rule for a number the program works out beyond int32: it stops at the nearer end.
 #pragma once
 
 #include <FL/Enumerations.H>
@@ -14,6 +15,12 @@ constexpr Fl_Color REFUSED_NUMBER_COLOR = FL_RED;
 // The number a text gives; false, with value left as it was, when it lies
 // beyond the int32 range.
 bool parse_whole_number(const char *text, int32_t &value);
+
+// A wider whole number brought inside int32: beyond either end it is that end.
+int32_t clamped_to_int32(int64_t value);
+// A number's whole part (its fraction dropped toward zero) brought inside
+// int32 as clamped_to_int32 brings a whole number; NaN gives 0.
+int32_t whole_clamped_to_int32(double value);
 
 // An input of whole numbers that shows whether the program takes its text: the
 // text is drawn in REFUSED_NUMBER_COLOR while the number is refused, however

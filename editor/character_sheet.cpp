@@ -262,8 +262,7 @@ static bool sheet_edits(int record)
 int32_t hits_after_damage(int32_t hits_cur, int64_t damage)
 {
 	int64_t lowest = (int64_t)INT32_MIN, highest = (int64_t)INT32_MAX;
-	int64_t after = (int64_t)hits_cur - std::clamp(damage, lowest - highest, highest - lowest);
-	return (int32_t)std::clamp(after, lowest, highest);
+	return clamped_to_int32((int64_t)hits_cur - std::clamp(damage, lowest - highest, highest - lowest));
 }
 
 void show_edited_hits(int record)

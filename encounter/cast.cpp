@@ -2,12 +2,12 @@
 #include "encounter/cast.h"
 
 #include "base/basics.h"
+#include "base/whole_number.h"
 #include "encounter/encounter.h"
 #include "spells/caster_level.h"
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +121,7 @@ static std::string cast_sentence(const CastSpell &spell, int caster, const std::
 	text += std::string(": ") + duration.text;
 	if (duration.kind == DURATION_TIMED && !targets.empty())
 		text += ", ends at " + combatant_name(caster) + "'s turn in round " +
-			std::to_string(encounter_round + std::min<long>(duration.rounds, INT_MAX - encounter_round));
+			std::to_string(clamped_to_int32(encounter_round + duration.rounds));
 	return text;
 }
 
@@ -150,7 +150,7 @@ CastResult cast_spell(const CastSpell &spell, int caster, const std::vector<int>
 	begin_change(CHANGE_CAST);
 	for (int target : on)
 		if (length != EFFECT_LENGTHS)
-			add_effect(target, spell.name, length, (int)std::min<long>(duration.rounds, INT_MAX), caster);
+			add_effect(target, spell.name, length, clamped_to_int32(duration.rounds), caster);
 	if (slot != -1)
 		spend_spell_slot(record, slot);
 	if (caster < PLAYER_COUNT)

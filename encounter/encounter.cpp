@@ -5,6 +5,7 @@
 #include "encounter/encounter.h"
 
 #include "base/basics.h"
+#include "base/whole_number.h"
 #include "editor/character_sheet.h"
 #include "log/session_log.h"
 
@@ -151,12 +152,6 @@ static void restore_fight(const std::string &bytes)
 		memcpy(part.data, bytes.data() + at, part.size);
 		at += part.size;
 	}
-}
-
-// A 64-bit sum or difference brought back inside int32.
-static int32_t clamp_to_int32(int64_t value)
-{
-	return (int32_t)std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
 }
 
 // No copies, no effects, no temporary hit points or subdual damage.
@@ -383,7 +378,7 @@ void roll_initiative()
 		}
 		int32_t initiative = roster[record_of(record)].initiative;
 		int die = roll_die(INITIATIVE_DIE);
-		initiative_results[record] = clamp_to_int32((int64_t)die + initiative);
+		initiative_results[record] = clamped_to_int32((int64_t)die + initiative);
 		has_initiative_result[record] = true;
 		trace("eROL: %d %d %d %d\n", record, die, initiative, initiative_results[record]);
 	}
@@ -852,7 +847,7 @@ bool undo_change()
 	for (int r = 0; r < ROSTER_SIZE; r++) {
 		if (change.hits_after[r] == change.hits_before[r])
 			continue;
-		roster[r].hits_cur = clamp_to_int32((int64_t)roster[r].hits_cur + change.hits_before[r] - change.hits_after[r]);
+		roster[r].hits_cur = clamped_to_int32((int64_t)roster[r].hits_cur + change.hits_before[r] - change.hits_after[r]);
 		show_edited_hits(r);
 	}
 	for (auto line = change.lines.rbegin(); line != change.lines.rend(); ++line) {

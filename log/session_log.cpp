@@ -4,6 +4,7 @@
 #include "log/session_log.h"
 
 #include "base/basics.h"
+#include "base/whole_number.h"
 #include "editor/character_sheet.h"
 #include "log/clock.h"
 #include "log/log_files.h"
@@ -36,16 +37,6 @@ static void close_log()
 	log_browser->show_lines(nullptr);
 	log_save_button->deactivate();
 	action_choice->deactivate();
-}
-
-// The damage as a whole number, its fraction dropped toward zero, kept inside int32.
-static int32_t whole_damage(double damage)
-{
-	if (damage >= INT32_MAX)
-		return INT32_MAX;
-	if (damage <= INT32_MIN)
-		return INT32_MIN;
-	return (int32_t)damage;
 }
 
 // Keeps with its player the view the page shows of the open log. False when no log is open.
@@ -207,7 +198,7 @@ void log_accept()
 	double damage = damage_counter->value();
 	if (damage != 0 && is_player(log_character)) {
 		CharacterRecord &record = roster[log_character];
-		record.hits_cur = hits_after_damage(record.hits_cur, whole_damage(damage));
+		record.hits_cur = hits_after_damage(record.hits_cur, whole_clamped_to_int32(damage));
 		const char *line = damage_line(damage, record.hits_cur);
 		append_to_log(log_character, line, strlen(line));
 		show_edited_hits(log_character);

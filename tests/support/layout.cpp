@@ -3,6 +3,8 @@
 
 #include "app/app.h"
 #include "editor/edit_page.h"
+#include "encounter/encounter_page.h"
+#include "encounter/fight_row.h"
 #include "log/session_log_page.h"
 #include "spells/spells_page.h"
 #include "support/program.h"
@@ -24,6 +26,22 @@
 const int FL_TABS_EXTRASPACE = 10;
 const int FL_TABS_BORDER = 2;
 
+Box roll_button_box;
+Box next_button_box;
+Box rest_button_box;
+Box combatant_browser_box;
+Box initiative_result_box;
+Box encounter_damage_box;
+Box leave_out_button_box;
+Box encounter_more_button_box;
+Box encounter_status_label_box;
+Box add_menu_button_box;
+Box copy_count_box;
+Box group_button_box;
+Box effect_input_box;
+Box effect_rounds_box;
+Box caster_button_box;
+Box fight_row_back_box;
 Box player_choice_box;
 Box monster_choice_box;
 Box accept_button_box;
@@ -76,35 +94,51 @@ struct ReadBox {
 static std::vector<ReadBox> boxes_to_read()
 {
 	return {
-		// box                       widget
-		{&player_choice_box,         player_choice},
-		{&monster_choice_box,        monster_choice},
-		{&accept_button_box,         accept_button},
-		{&cancel_button_box,         cancel_button},
-		{&name_input_box,            name_input},
-		{&hits_max_input_box,        hits_max_input},
-		{&armor_class_input_box,     armor_class_input},
-		{&initiative_input_box,      initiative_input},
-		{&party_file_input_box,      party_file_input},
-		{&load_party_button_box,     load_party_button},
-		{&load_monsters_button_box,  load_monsters_button},
-		{&load_extras_button_box,    load_extras_button},
-		{&quick_save_button_box,     quick_save_button},
-		{&debug_button_box,          debug_button},
-		{&max_spell_level_box,       max_spell_level_counter},
-		{&class_choice_box,          class_choice},
-		{&domain_choice_box,         domain_choice},
-		{&spell_search_input_box,    spell_search_input},
-		{&spell_list_box,            spell_list_browser},
-		{&spell_detail_box,          spell_detail_browser},
-		{&caster_level_input_box,    caster_level_input},
-		{&edit_level_input_box,      level_input},
-		{&log_browser_box,           log_browser},
-		{&log_line_input_box,        log_line_input},
-		{&damage_counter_box,        damage_counter},
-		{&log_save_button_box,       log_save_button},
-		{&log_choice_box,            log_choice},
-		{&action_choice_box,         action_choice},
+		// box                        widget
+		{&roll_button_box,            roll_button},
+		{&next_button_box,            next_button},
+		{&rest_button_box,            rest_button},
+		{&combatant_browser_box,      combatant_browser},
+		{&initiative_result_box,      initiative_result_input},
+		{&encounter_damage_box,       encounter_damage_input},
+		{&leave_out_button_box,       leave_out_button},
+		{&encounter_more_button_box,  encounter_more_button},
+		{&encounter_status_label_box, encounter_status_box},
+		{&add_menu_button_box,        add_menu_button},
+		{&copy_count_box,             copy_count_input},
+		{&group_button_box,           group_button},
+		{&effect_input_box,           effect_input},
+		{&effect_rounds_box,          effect_rounds_input},
+		{&caster_button_box,          caster_button},
+		{&fight_row_back_box,         fight_row_back_button},
+		{&player_choice_box,          player_choice},
+		{&monster_choice_box,         monster_choice},
+		{&accept_button_box,          accept_button},
+		{&cancel_button_box,          cancel_button},
+		{&name_input_box,             name_input},
+		{&hits_max_input_box,         hits_max_input},
+		{&armor_class_input_box,      armor_class_input},
+		{&initiative_input_box,       initiative_input},
+		{&party_file_input_box,       party_file_input},
+		{&load_party_button_box,      load_party_button},
+		{&load_monsters_button_box,   load_monsters_button},
+		{&load_extras_button_box,     load_extras_button},
+		{&quick_save_button_box,      quick_save_button},
+		{&debug_button_box,           debug_button},
+		{&max_spell_level_box,        max_spell_level_counter},
+		{&class_choice_box,           class_choice},
+		{&domain_choice_box,          domain_choice},
+		{&spell_search_input_box,     spell_search_input},
+		{&spell_list_box,             spell_list_browser},
+		{&spell_detail_box,           spell_detail_browser},
+		{&caster_level_input_box,     caster_level_input},
+		{&edit_level_input_box,       level_input},
+		{&log_browser_box,            log_browser},
+		{&log_line_input_box,         log_line_input},
+		{&damage_counter_box,         damage_counter},
+		{&log_save_button_box,        log_save_button},
+		{&log_choice_box,             log_choice},
+		{&action_choice_box,          action_choice},
 	};
 }
 

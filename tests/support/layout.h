@@ -1,9 +1,9 @@
 // Where the widgets the end-to-end tests use stand in the window: x, y, w, h at
 // factor 1, the pages by their tab, and where the toolkit puts the tabs. The
-// boxes of the Edit, System, Spells and Session Logs pages are read from the
-// widgets the program builds, in this process, before the first test runs:
-// each place is written once, in the program; layout_test.cpp holds them against
-// the boxes the layout is meant to have.
+// boxes are read from the widgets the program builds, before the first test of
+// the process runs (so a test reads them in its body, never at start-up): each
+// place is written once, in the program; layout_test.cpp holds the widgets
+// against the boxes the layout is meant to have.
 #pragma once
 
 #include "support/e2e.h"
@@ -17,24 +17,24 @@ struct Box {
 
 enum Page { ACTIONS_PAGE = 0, EDIT_PAGE = 1, SYSTEM_PAGE = 2, SPELLS_PAGE = 3, SESSION_LOGS_PAGE = 4 };
 
-// Actions page, written here until its widgets are read too
-const Box roll_button_box           = {3,   29,  38,  20};
-const Box next_button_box           = {44,  29,  38,  20};
-const Box rest_button_box           = {279, 29,  38,  20};
-const Box combatant_browser_box     = {3,   66,  315, 126};
-const Box initiative_result_box     = {26,  196, 40,  20};
-const Box encounter_damage_box      = {96,  196, 40,  20};
-const Box leave_out_button_box      = {142, 196, 56,  20};
-const Box encounter_more_button_box = {201, 196, 36,  20};
-const Box encounter_status_label_box = {240, 196, 78,  20};
+// Actions page
+extern Box roll_button_box;
+extern Box next_button_box;
+extern Box rest_button_box;
+extern Box combatant_browser_box;
+extern Box initiative_result_box;
+extern Box encounter_damage_box;
+extern Box leave_out_button_box;
+extern Box encounter_more_button_box;
+extern Box encounter_status_label_box;
 // Actions page, the fight row in the bottom row's place
-const Box add_menu_button_box       = {3,   196, 30,  20};
-const Box copy_count_box            = {44,  196, 18,  20};
-const Box group_button_box          = {64,  196, 32,  20};
-const Box effect_input_box          = {116, 196, 84,  20};
-const Box effect_rounds_box         = {222, 196, 20,  20};
-const Box caster_button_box         = {244, 196, 44,  20};
-const Box fight_row_back_box        = {290, 196, 28,  20};
+extern Box add_menu_button_box;
+extern Box copy_count_box;
+extern Box group_button_box;
+extern Box effect_input_box;
+extern Box effect_rounds_box;
+extern Box caster_button_box;
+extern Box fight_row_back_box;
 // Edit page
 extern Box player_choice_box;
 extern Box monster_choice_box;
