@@ -2,6 +2,7 @@
 #include "encounter/encounter_actions.h"
 
 #include "base/basics.h"
+#include "base/whole_number.h"
 #include "encounter/cast_actions.h"
 #include "encounter/dice.h"
 #include "encounter/encounter.h"
@@ -186,7 +187,7 @@ void enter_initiative_result()
 			!typed_amount(initiative_result_input, initiative_result_input->value(), total))
 		return;
 	begin_change(CHANGE_RESULT);
-	set_initiative_result(picked_combatant, (int32_t)std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+	set_initiative_result(picked_combatant, clamped_to_int32(total));
 	end_change();
 	show_after_step();
 }
