@@ -275,7 +275,10 @@ protected:
 		EXPECT_TRUE(wait_until([&] { return count_of(read_file(run.stderr_path), reported) == 2; }))
 			<< "and so does the save of its file: " << read_file(run.stderr_path);
 		EXPECT_EQ(read_file(run.stderr_path), reported + reported) << "nothing else";
-		EXPECT_EQ(leftovers(), left) << "the temporary file stays";
+		// A "Qk Save" goes on with the other files after the one waited for, each
+		// through a temporary file of its own: wait for the whole save to end.
+		EXPECT_TRUE(wait_until([&] { return leftovers() == left; }))
+			<< "the temporary file stays, and it alone: " << leftovers().size() << " are left";
 	}
 
 	// After a restart: the killed save's file is read whole, and the next save writes it.
