@@ -7,19 +7,16 @@
 #include "support/layout.h"
 #include "support/program_test.h"
 #include "support/records.h"
-#include "support/window_area.h"
 
 #include "roster/character_record.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +42,9 @@ const Crafted fighters[] = {
 
 class CastE2E : public FightProgramTest {
 protected:
+	CastE2E() : FightProgramTest("cast-")
+	{
+	}
 	CharacterRecord crafted[ROSTER_SIZE];
 	int round = 0, turn = -1;
 
@@ -83,27 +83,7 @@ protected:
 			snprintf(r.spells[0].name, sizeof r.spells[0].name, "%s", c.spell);
 			r.spells[0].got = 1;
 		}
-		write_file(path("test.pty"), &crafted[0], sizeof(CharacterRecord) * PLAYER_COUNT);
-		write_file(path("test.mon"), &crafted[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT);
-	}
-
-	void wait_until_drawn()
-	{
-		std::vector<long> before = window_area(run, 0, 0, 320, 219);
-		EXPECT_TRUE(wait_until([&] {
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-			std::vector<long> now = window_area(run, 0, 0, 320, 219);
-			bool same = !now.empty() && now == before;
-			before = now;
-			return same;
-		})) << "the window keeps changing";
-	}
-
-	void shoot(const std::string &name)
-	{
-		wait_until_drawn();
-		std::string path = std::string(GORM_SCREENSHOT_DIR) + "/cast-" + name + ".png";
-		EXPECT_TRUE(screenshot(run, path)) << path;
+		write_roster_files(crafted);
 	}
 
 	// On the Spells page: the class picked, the name typed, its first line clicked; then "Cast" by its key.
@@ -127,10 +107,7 @@ protected:
 TEST_F(CastE2E, HoldPersonAndFireballFromTheSpellsPageWithTheSlotsAndTheLogLinesInTheFiles)
 {
 	write_roster();
-	start();
-	click_main_tab(run, SYSTEM_PAGE);
-	click_box(run, debug_button_box);
-	click_main_tab(run, ACTIONS_PAGE);
+	start_with_trace();
 	move_pointer(run, combatant_browser_box.x + 150, combatant_browser_box.y + 60);
 	key(run, "alt+r");
 	turn = numbers(wait_for_traced("eTRN:", 1))[1];

@@ -13,7 +13,6 @@
 #include "roster/character_record.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +21,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -68,8 +66,11 @@ void craft_roster(CharacterRecord roster[ROSTER_SIZE])
 	}
 }
 
-class EncounterFight : public ProgramTest {
+class EncounterFight : public FightProgramTest {
 protected:
+	EncounterFight() : FightProgramTest("encounter-")
+	{
+	}
 	CharacterRecord crafted[ROSTER_SIZE];
 	// Per round of the fight being checked: whose turns came, in order.
 	std::map<int, std::vector<int>> turns;
@@ -238,34 +239,8 @@ protected:
 	void start_fight()
 	{
 		craft_roster(crafted);
-		write_file(path("test.pty"), &crafted[0], sizeof(CharacterRecord) * PLAYER_COUNT);
-		write_file(path("test.mon"), &crafted[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT);
-		start();
-		click_main_tab(run, SYSTEM_PAGE);
-		click_box(run, debug_button_box);
-		click_main_tab(run, ACTIONS_PAGE);
-	}
-
-	// Waits until the window looks the same twice in a row, a moment apart: the
-	// program has drawn what the last event changed.
-	void wait_until_drawn()
-	{
-		std::vector<long> before = window_area(run, 0, 0, 320, 219);
-		EXPECT_TRUE(wait_until([&] {
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-			std::vector<long> now = window_area(run, 0, 0, 320, 219);
-			bool same = !now.empty() && now == before;
-			before = now;
-			return same;
-		})) << "the window keeps changing";
-	}
-
-	// Saves a screenshot of the page as drawn now.
-	void shoot(const std::string &name)
-	{
-		wait_until_drawn();
-		std::string path = std::string(GORM_SCREENSHOT_DIR) + "/encounter-" + name + ".png";
-		EXPECT_TRUE(screenshot(run, path)) << path;
+		write_roster_files(crafted);
+		start_with_trace();
 	}
 
 	// Counts the pixels of one colour in an area of the window.

@@ -13,14 +13,12 @@
 #include "roster/character_record.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -49,6 +47,9 @@ const Crafted fighters[] = {
 
 class FightE2E : public FightProgramTest {
 protected:
+	FightE2E() : FightProgramTest("fight-")
+	{
+	}
 	CharacterRecord crafted[ROSTER_SIZE];
 	int round = 0, turn = -1;
 
@@ -80,15 +81,6 @@ protected:
 		ASSERT_EQ(turn, combatant);
 	}
 
-	// Starts the program on the crafted roster files with the trace on, on the "Actions" page.
-	void start_with_trace()
-	{
-		start();
-		click_main_tab(run, SYSTEM_PAGE);
-		click_box(run, debug_button_box);
-		click_main_tab(run, ACTIONS_PAGE);
-	}
-
 	void write_roster()
 	{
 		memset(crafted, 0, sizeof crafted);
@@ -101,28 +93,7 @@ protected:
 			r.initiative = c.initiative;
 			r.level = (uint8_t)c.level;
 		}
-		write_file(path("test.pty"), &crafted[0], sizeof(CharacterRecord) * PLAYER_COUNT);
-		write_file(path("test.mon"), &crafted[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT);
-	}
-
-	// Waits until the window looks the same twice in a row, a moment apart.
-	void wait_until_drawn()
-	{
-		std::vector<long> before = window_area(run, 0, 0, 320, 219);
-		EXPECT_TRUE(wait_until([&] {
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-			std::vector<long> now = window_area(run, 0, 0, 320, 219);
-			bool same = !now.empty() && now == before;
-			before = now;
-			return same;
-		})) << "the window keeps changing";
-	}
-
-	void shoot(const std::string &name)
-	{
-		wait_until_drawn();
-		std::string path = std::string(GORM_SCREENSHOT_DIR) + "/fight-" + name + ".png";
-		EXPECT_TRUE(screenshot(run, path)) << path;
+		write_roster_files(crafted);
 	}
 
 	// What the list and the round show, as drawn now.

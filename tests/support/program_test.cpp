@@ -2,10 +2,13 @@
 #include "support/program_test.h"
 #include "support/files.h"
 #include "support/layout.h"
+#include "support/window_area.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 void ProgramTest::SetUp()
 {
@@ -57,6 +60,39 @@ std::vector<int> ProgramTest::numbers(const std::string &line)
 	for (int value; words >> value;)
 		values.push_back(value);
 	return values;
+}
+
+void FightProgramTest::write_roster_files(const CharacterRecord (&records)[ROSTER_SIZE])
+{
+	ASSERT_TRUE(write_file(path("test.pty"), &records[0], sizeof(CharacterRecord) * PLAYER_COUNT));
+	ASSERT_TRUE(write_file(path("test.mon"), &records[FIRST_MONSTER], sizeof(CharacterRecord) * PLAYER_COUNT));
+}
+
+void FightProgramTest::start_with_trace()
+{
+	start();
+	click_main_tab(run, SYSTEM_PAGE);
+	click_box(run, debug_button_box);
+	click_main_tab(run, ACTIONS_PAGE);
+}
+
+void FightProgramTest::wait_until_drawn()
+{
+	std::vector<long> before = window_area(run, 0, 0, 320, 219);
+	EXPECT_TRUE(wait_until([&] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		std::vector<long> now = window_area(run, 0, 0, 320, 219);
+		bool same = !now.empty() && now == before;
+		before = now;
+		return same;
+	})) << "the window keeps changing";
+}
+
+void FightProgramTest::shoot(const std::string &name)
+{
+	wait_until_drawn();
+	std::string path = std::string(GORM_SCREENSHOT_DIR) + "/" + shot_prefix + name + ".png";
+	EXPECT_TRUE(screenshot(run, path)) << path;
 }
 
 int FightProgramTest::line_of(int combatant)

@@ -2,6 +2,7 @@
 // own, and the program's run in them, all ended and removed after the test.
 #pragma once
 
+#include "roster/character_record.h"
 #include "support/e2e.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,21 @@ protected:
 // A test of the Actions page of the built program, its trace on.
 class FightProgramTest : public ProgramTest {
 protected:
+	// What the names of the test's screenshots begin with ("fight-").
+	explicit FightProgramTest(const std::string &shots) : shot_prefix(shots)
+	{
+	}
+	const std::string shot_prefix;
+
+	// Writes the party file and the monster file of the roster's records.
+	void write_roster_files(const CharacterRecord (&records)[ROSTER_SIZE]);
+	// Starts the program, turns the trace on and shows the "Actions" page.
+	void start_with_trace();
+	// Waits until the window looks the same twice in a row, a moment apart: the
+	// program has drawn what the last event changed.
+	void wait_until_drawn();
+	// Saves a screenshot of the window as drawn now, named shot_prefix + name.
+	void shoot(const std::string &name);
 	// The line of a combatant in the list the page last sorted ("eORD:"), from 1.
 	int line_of(int combatant);
 	// A click on a combatant's line, with Control to add it to the picks.
