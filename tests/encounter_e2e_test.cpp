@@ -325,9 +325,11 @@ TEST_F(EncounterFight, TwoFightsOfFivePlayersAndSixMonstersReachTheRosterFilesAn
 		EXPECT_EQ(burnt[record], crafted[record].hits_max - fire) << record;
 	shoot("6-fireball");
 	const long yellow = 0xffff00, picked = 0xbfdaff; // FL_YELLOW; the colour cube's (3, 6, 4)
-	EXPECT_GT(pixels(combatant_browser_box, picked), 3 * 200) << "three picked lines on the pick's background";
+	EXPECT_TRUE(wait_until([&] { return pixels(combatant_browser_box, picked) > 3 * 200; }))
+		<< "three picked lines on the pick's background";
 	if (std::find(targets.begin(), targets.end(), turn) == targets.end()) {
-		EXPECT_GT(pixels(combatant_browser_box, yellow), 200) << "whose turn it is still on yellow";
+		EXPECT_TRUE(wait_until([&] { return pixels(combatant_browser_box, yellow) > 200; }))
+			<< "whose turn it is still on yellow";
 	}
 
 	// Kor falls to -1: dying; on his turns he rolls to stabilise, healed when near death.
@@ -335,7 +337,8 @@ TEST_F(EncounterFight, TwoFightsOfFivePlayersAndSixMonstersReachTheRosterFilesAn
 	for (int presses = 0; !stable_kor && presses < 3000; presses++) {
 		if (turn == KOR && !stable_kor && presses < 200) {
 			shoot("7-kor-dying");
-			EXPECT_GT(pixels(combatant_browser_box, 0xff0000), 20) << "\"dying\" in red on the turn's band";
+			EXPECT_TRUE(wait_until([&] { return pixels(combatant_browser_box, 0xff0000) > 20; }))
+				<< "\"dying\" in red on the turn's band";
 		}
 		next();
 		if (!stable_kor && hits(KOR) <= -7)

@@ -152,8 +152,8 @@ protected:
 		ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0xffff00; })) << "the System page is shown";
 		click_main_tab(run, SPELLS_PAGE);
 		ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0x00ffff; })) << "the Spells page is shown";
-		EXPECT_EQ(scrollbar_strips(spell_list_box), list) << "the spell list's scrollbars";
-		EXPECT_EQ(scrollbar_strips(spell_detail_box), details) << "the details' scrollbars";
+		EXPECT_TRUE(wait_until([&] { return scrollbar_strips(spell_list_box) == list; })) << "the spell list's scrollbars";
+		EXPECT_TRUE(wait_until([&] { return scrollbar_strips(spell_detail_box) == details; })) << "the details' scrollbars";
 	}
 
 	// Types name into "Name:" in place of what it holds and clicks the first line found.
@@ -426,9 +426,11 @@ TEST_F(SpellsPage, TheLevelOfTheCharacterOnTheEditPageOrATypedOneWorksTheDetails
 
 	click_main_tab(run, SYSTEM_PAGE);
 	ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0xffff00; })) << "the System page is shown";
-	std::vector<long> band = window_area(run, caster_level_input_box.x, caster_level_input_box.y,
-		caster_level_input_box.w, caster_level_input_box.h);
-	EXPECT_EQ(std::count(band.begin(), band.end(), 0xffffff), 0) << "\"Caster Lvl:\" shows only with the Spells page";
+	EXPECT_TRUE(wait_until([&] {
+		std::vector<long> band = window_area(run, caster_level_input_box.x, caster_level_input_box.y,
+			caster_level_input_box.w, caster_level_input_box.h);
+		return std::count(band.begin(), band.end(), 0xffffff) == 0;
+	})) << "\"Caster Lvl:\" shows only with the Spells page";
 }
 
 TEST_F(SpellsPage, ANameSearchedUnderTheWrongClassSaysSoAndTheNextClassFindsIt)
