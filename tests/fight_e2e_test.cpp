@@ -107,20 +107,14 @@ protected:
 	}
 
 	// Clicks the Actions tab from another page and waits until the list and the
-	// round have replaced what that page showed there; what they show once drawn
-	// whole. The program sends what it draws for an event before it reads the
-	// next one: once it has refused a "Rds:" typed after the fight row came up,
-	// which draws nothing in the list or the round, both are whole on the screen.
+	// round have replaced what that page showed there: once they have begun to
+	// change, the program's next wait for an event comes after all of its frame is sent.
 	std::vector<long> show_actions_page()
 	{
 		std::vector<long> other_page = fight_pixels();
 		click_main_tab(run, ACTIONS_PAGE);
 		EXPECT_TRUE(wait_until([&] { return fight_pixels() != other_page; })) << "the Actions page never came up";
-		size_t refused = traced("eBAD:").size();
-		key(run, "alt+f");
-		type_into(effect_rounds_box, "x");
-		key(run, "Return");
-		wait_for_traced("eBAD:", refused + 1);
+		EXPECT_TRUE(wait_until([&] { return waits_for_events(run); })) << "the program has sent its frame";
 		return fight_pixels();
 	}
 };

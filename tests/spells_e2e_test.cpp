@@ -147,6 +147,7 @@ protected:
 	void expect_first_frame_scrollbars_as_a_full_redraw(const char *what)
 	{
 		SCOPED_TRACE(what);
+		ASSERT_TRUE(wait_until([&] { return waits_for_events(run); })) << "the program has sent its frame";
 		std::vector<long> list = scrollbar_strips(spell_list_box), details = scrollbar_strips(spell_detail_box);
 		click_main_tab(run, SYSTEM_PAGE);
 		ASSERT_TRUE(wait_until([&] { return pixel_color(run, 220, 52) == 0xffff00; })) << "the System page is shown";

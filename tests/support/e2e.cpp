@@ -4,14 +4,17 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -190,6 +193,19 @@ bool is_running(const ProgramRun &run)
 	if (run.pid <= 0)
 		return false;
 	return waitpid(run.pid, nullptr, WNOHANG) == 0;
+}
+
+bool waits_for_events(const ProgramRun &run)
+{
+	// The system call the program's one thread is blocked in: its number first.
+	static const long waiting_calls[] = {SYS_select, SYS_poll, SYS_pselect6, SYS_ppoll};
+	FILE *file = fopen(("/proc/" + std::to_string(run.pid) + "/syscall").c_str(), "r");
+	if (!file)
+		return false;
+	long call = -1;
+	bool blocked = fscanf(file, "%ld", &call) == 1;
+	fclose(file);
+	return blocked && std::find(std::begin(waiting_calls), std::end(waiting_calls), call) != std::end(waiting_calls);
 }
 
 int wait_for_exit(ProgramRun &run)

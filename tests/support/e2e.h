@@ -44,6 +44,9 @@ void kill_program(ProgramRun &run);
 // Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
 void close_window(const ProgramRun &run);
 bool is_running(const ProgramRun &run);
+// True while the program waits for its next event: blocked in select or poll,
+// which the toolkit calls only once all it drew for the events before is sent.
+bool waits_for_events(const ProgramRun &run);
 
 // Clicks at a point given in window coordinates.
 void click(const ProgramRun &run, int x, int y, int button = 1);
