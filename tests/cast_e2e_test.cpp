@@ -46,24 +46,6 @@ protected:
 	{
 	}
 	CharacterRecord crafted[ROSTER_SIZE];
-	int round = 0, turn = -1;
-
-	void next()
-	{
-		size_t before = traced("eTRN:").size();
-		key(run, "alt+n");
-		std::vector<int> values = numbers(wait_for_traced("eTRN:", before + 1));
-		ASSERT_EQ(values.size(), 2u);
-		round = values[0];
-		turn = values[1];
-	}
-
-	void next_until(int combatant)
-	{
-		for (int presses = 0; turn != combatant && presses < 20; presses++)
-			next();
-		ASSERT_EQ(turn, combatant);
-	}
 
 	void write_roster()
 	{

@@ -74,7 +74,6 @@ protected:
 	CharacterRecord crafted[ROSTER_SIZE];
 	// Per round of the fight being checked: whose turns came, in order.
 	std::map<int, std::vector<int>> turns;
-	int round = 0, turn = -1;
 
 	// The turn order the page last sorted; before any, by initiative.
 	std::vector<int> order()
@@ -178,7 +177,7 @@ protected:
 
 	// Presses "Next" (by Alt+N) and waits for the turn it gives; on a dying
 	// player's turn also for the roll to stabilise. The roll, or 0.
-	int next()
+	int next_with_roll()
 	{
 		size_t before = traced("eTRN:").size(), rolls = traced("eSTB:").size();
 		key(run, "alt+n");
@@ -190,11 +189,11 @@ protected:
 		return roll[1];
 	}
 
-	// Presses "Next" until record has the turn (at most two rounds).
-	void next_until(int record)
+	// Presses "Next", rolls included, until record has the turn (at most two rounds).
+	void next_with_rolls_until(int record)
 	{
 		for (int presses = 0; turn != record && presses < 30; presses++)
-			next();
+			next_with_roll();
 		ASSERT_EQ(turn, record);
 	}
 
@@ -280,7 +279,7 @@ TEST_F(EncounterFight, TwoFightsOfFivePlayersAndSixMonstersReachTheRosterFilesAn
 	shoot("2-rolled");
 
 	// Round 1: Elwyn delays on her turn and acts after the next one.
-	next_until(ELWYN);
+	next_with_rolls_until(ELWYN);
 	key(run, "alt+d");
 	EXPECT_EQ(numbers(wait_for_traced("eWAI:", 1)), (std::vector<int>{1, ELWYN, 1}));
 	note_turn(wait_for_traced("eTRN:", traced("eTRN:").size()));
@@ -295,7 +294,7 @@ TEST_F(EncounterFight, TwoFightsOfFivePlayersAndSixMonstersReachTheRosterFilesAn
 	EXPECT_EQ(line_of(ELWYN), line_of(after) + 1) << "right after whose turn it was";
 
 	// A damage after "Next" needs a pick: Mirela picked by mistake, undone with Ctrl+Z.
-	next();
+	next_with_roll();
 	EXPECT_EQ(damage(MIRELA, 12), 0);
 	shoot("4-mistaken-damage");
 	key(run, "ctrl+z");
@@ -340,7 +339,7 @@ TEST_F(EncounterFight, TwoFightsOfFivePlayersAndSixMonstersReachTheRosterFilesAn
 			EXPECT_TRUE(wait_until([&] { return pixels(combatant_browser_box, 0xff0000) > 20; }))
 				<< "\"dying\" in red on the turn's band";
 		}
-		next();
+		next_with_roll();
 		if (!stable_kor && hits(KOR) <= -7)
 			damage(KOR, -4);
 	}
@@ -373,7 +372,7 @@ TEST_F(EncounterFight, TwoFightsOfFivePlayersAndSixMonstersReachTheRosterFilesAn
 	note_turn(wait_for_traced("eTRN:", traced("eTRN:").size()));
 	EXPECT_EQ(turn, PIP) << "nobody acted yet: the first in order has the turn";
 	turns[1] = {PIP};
-	next();
+	next_with_roll();
 	int mid = turn;
 	type_result(SEFA, 35);
 	EXPECT_EQ(order()[1], SEFA);
@@ -382,7 +381,7 @@ TEST_F(EncounterFight, TwoFightsOfFivePlayersAndSixMonstersReachTheRosterFilesAn
 	EXPECT_EQ(traced("eTRN:").back(), "eTRN: 1 " + std::to_string(mid)) << "nor moves the turn with it";
 	shoot("10-typed-mid-round");
 	while (round == 1)
-		next();
+		next_with_roll();
 	std::set<int> alive;
 	for (int record : everyone)
 		if (hits(record) > -10)

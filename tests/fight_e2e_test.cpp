@@ -51,7 +51,6 @@ protected:
 	{
 	}
 	CharacterRecord crafted[ROSTER_SIZE];
-	int round = 0, turn = -1;
 
 	// Clicks an input, empties it and types text.
 	void type_into(const Box &box, const std::string &text)
@@ -61,24 +60,6 @@ protected:
 		for (int i = 0; i < 8; i++)
 			key(run, "BackSpace");
 		type_text(run, text);
-	}
-
-	// "Next" by its key; the turn it gives.
-	void next()
-	{
-		size_t before = traced("eTRN:").size();
-		key(run, "alt+n");
-		std::vector<int> values = numbers(wait_for_traced("eTRN:", before + 1));
-		ASSERT_EQ(values.size(), 2u);
-		round = values[0];
-		turn = values[1];
-	}
-
-	void next_until(int combatant)
-	{
-		for (int presses = 0; turn != combatant && presses < 20; presses++)
-			next();
-		ASSERT_EQ(turn, combatant);
 	}
 
 	void write_roster()

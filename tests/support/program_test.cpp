@@ -95,6 +95,23 @@ void FightProgramTest::shoot(const std::string &name)
 	EXPECT_TRUE(screenshot(run, path)) << path;
 }
 
+void FightProgramTest::next()
+{
+	size_t before = traced("eTRN:").size();
+	key(run, "alt+n");
+	std::vector<int> values = numbers(wait_for_traced("eTRN:", before + 1));
+	ASSERT_EQ(values.size(), 2u);
+	round = values[0];
+	turn = values[1];
+}
+
+void FightProgramTest::next_until(int combatant)
+{
+	for (int presses = 0; turn != combatant && presses < 20; presses++)
+		next();
+	ASSERT_EQ(turn, combatant);
+}
+
 int FightProgramTest::line_of(int combatant)
 {
 	std::vector<int> order = numbers(traced("eORD:").back());

@@ -37,6 +37,8 @@ protected:
 	{
 	}
 	const std::string shot_prefix;
+	// The round and whose turn it is, as the trace last gave them.
+	int round = 0, turn = -1;
 
 	// Writes the party file and the monster file of the roster's records.
 	void write_roster_files(const CharacterRecord (&records)[ROSTER_SIZE]);
@@ -47,6 +49,10 @@ protected:
 	void wait_until_drawn();
 	// Saves a screenshot of the window as drawn now, named shot_prefix + name.
 	void shoot(const std::string &name);
+	// "Next" by its key; waits for the round and turn it gives.
+	void next();
+	// "Next" until combatant has the turn.
+	void next_until(int combatant);
 	// The line of a combatant in the list the page last sorted ("eORD:"), from 1.
 	int line_of(int combatant);
 	// A click on a combatant's line, with Control to add it to the picks.
